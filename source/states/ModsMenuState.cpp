@@ -793,6 +793,7 @@ void ModsMenuState::forgetModSet() {
 }
 
 void ModsMenuState::leave() {
+  left_ = true;
   if (colorTween) colorTween->cancel();
   saveTxt();
   playSound("cancelMenu", 1);
@@ -848,6 +849,10 @@ void ModsMenuState::dragRow(double elapsed) {
 }
 
 void ModsMenuState::update(double elapsed) {
+  if (left_) {
+    MusicBeatState::update(elapsed);
+    return;
+  }
   rt::Ref<Controls> c = get_controls();
   if (c && c->get_BACK() && hoveringOnMods) {
     leave();

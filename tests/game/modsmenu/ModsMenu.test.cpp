@@ -427,3 +427,32 @@ TEST_F(ModsMenuTest, ASettingsFileOfThousandsGivesThePageItsFirstRowsAndSaysSo) 
   EXPECT_FALSE(page->save->exists(rt::Value("k1000")));
   tap(PxKey::ESCAPE);
 }
+
+// The list is saved when the menu is left; while the screen fades out
+// before the restart the menu takes no more changes, which would never
+// reach the file the restarted game reads.
+TEST_F(ModsMenuTest, OnceLeftForARestartTheFadingMenuTakesNoMoreChanges) {
+  put("mods/alpha/pack.json", R"({"name": "Alpha"})");
+  put("mods/beta/pack.json", R"({"name": "Beta", "restart": true})");
+  put("modsList.txt", "alpha|1\nbeta|1");
+  ModsMenuState* m = open();
+  if (!hasWindow()) GTEST_SKIP() << "no display";
+  ASSERT_TRUE(m);
+  tap(PxKey::DOWN);  // beta
+  for (int i = 0; i < 5; ++i) tap(PxKey::RIGHT);  // the toggle button
+  tap(PxKey::ENTER);
+  ASSERT_TRUE(m->waitingToRestart);
+  tap(PxKey::ESCAPE);  // back to the list
+  tap(PxKey::ESCAPE);  // leaves
+  EXPECT_EQ(listFile(), "alpha|1\nbeta|0");
+  // Within the half second of the fade: the toggle again, and a Reload.
+  for (int i = 0; i < 5; ++i) tap(PxKey::RIGHT);
+  tap(PxKey::ENTER);
+  EXPECT_EQ(m->modsList->get("disabled").toString(), "[beta]");
+  EXPECT_TRUE(m->hoveringOnMods);
+  run(1.0);
+  auto* again = stateAs<ModsMenuState>();
+  ASSERT_TRUE(again);
+  EXPECT_FALSE(again->waitingToRestart);
+  EXPECT_EQ(listFile(), "alpha|1\nbeta|0");
+}
