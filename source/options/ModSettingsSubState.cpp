@@ -162,7 +162,15 @@ void ModSettingsSubState::update(double elapsed) {
 
 void ModSettingsSubState::close() {
   if (rt::StringMap* all = storedSettings(true)) all->set(rt::Value(folder), rt::Value(save));
-  if (pixie::PxG::save) pixie::PxG::save->flush();
+  // A save that cannot be written (a full disk, a file in the way) is said:
+  // the player would leave believing the values kept for the next start.
+  if (pixie::PxG::save && !pixie::PxG::save->flush()) {
+    const std::string alertTitle = "Mod name: " + folder;
+    const std::string message = SAVE_FAILED;
+    if (keel::Application* app = keel::Application::current())
+      if (keel::Window* w = app->window()) w->alert(message, alertTitle);
+    RT_TRACE(alertTitle + " - " + message);
+  }
   BaseOptionsMenu::close();
 }
 

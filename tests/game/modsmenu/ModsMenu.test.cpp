@@ -3,6 +3,7 @@
 // search for new mods, the per-mod settings page and the menu's buttons.
 #include "ModsMenuFixture.h"
 #include "keel/Image.h"
+#include "pixie/util/PxSharedObject.h"
 
 #include "laxjson/LaxJSON.h"
 #include "pixie/PxCamera.h"
@@ -455,4 +456,26 @@ TEST_F(ModsMenuTest, OnceLeftForARestartTheFadingMenuTakesNoMoreChanges) {
   ASSERT_TRUE(again);
   EXPECT_FALSE(again->waitingToRestart);
   EXPECT_EQ(listFile(), "alpha|1\nbeta|0");
+}
+
+TEST_F(ModsMenuTest, ASettingsPageWhoseSaveCannotBeWrittenSaysSoOnLeaving) {
+  put("mods/alpha/pack.json", "{}");
+  put("modsList.txt", "alpha|1");
+  ModsMenuState* m = open();
+  if (!hasWindow()) GTEST_SKIP() << "no display";
+  ASSERT_TRUE(m);
+  rt::Value list = laxjson::LaxJSON::parse("[{save: 'count', type: 'int', value: 5}]");
+  m->openSubState(rt::make<ModSettingsSubState>(rt::Ref<rt::Array>(list.asArray()), "alpha", "Alpha"));
+  frames(8);
+  // The save file cannot be replaced: a folder stands in its place.
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  const std::string file =
+      pixie::PxSharedObject::getPath(game::ClientPrefs::saveFolder(), std::string("mods_") + info->name());
+  fs::remove_all(file);
+  fs::create_directories(file + "/blocked");
+  menutest::TraceLines traces;
+  tap(PxKey::ESCAPE);
+  EXPECT_FALSE(m->subState);
+  EXPECT_TRUE(traces.has(std::string("Mod name: alpha - ") + ModSettingsSubState::SAVE_FAILED));
+  fs::remove_all(file);
 }
