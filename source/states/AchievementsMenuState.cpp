@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "keel/Application.h"
+#include "keel/Window.h"
 #include "pixie/PxCamera.h"
 #include "pixie/PxG.h"
 #include "pixie/PxObject.h"
@@ -434,7 +436,13 @@ void ResetAchievementSubstate::resetEntry() {
     }
   if (g->progressBar->visible) g->tweenBar(0);
   Achievements::save();
-  if (PxG::save) PxG::save->flush();
+  // A save that cannot be written is said: the achievement would come back
+  // at the next start while the gallery shows it locked.
+  if (PxG::save && !PxG::save->flush()) {
+    if (keel::Application* app = keel::Application::current())
+      if (keel::Window* w = app->window()) w->alert(SAVE_FAILED, "Reset Achievement");
+    RT_TRACE(std::string("Reset Achievement - ") + SAVE_FAILED);
+  }
   playSound("cancelMenu");
 }
 
