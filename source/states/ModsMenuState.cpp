@@ -764,7 +764,8 @@ bool ModsMenuState::saveTxt() {
     rt::File::saveContent(Mods::kListFile, text);
     return true;
   } catch (const std::exception& e) {
-    RT_TRACE(std::string("Could not save ") + Mods::kListFile + ": " + e.what());
+    // Said to the player, who would otherwise leave believing the mods set.
+    alertAndTrace("Mods", std::string("Could not save ") + Mods::kListFile + ": " + e.what());
     return false;
   }
 }

@@ -80,7 +80,7 @@ TEST_F(ModsMenuTest, TheListFileIsWrittenOnlyWhenItChangesAndAFailedWriteIsRepor
   fs::create_directory("modsList.txt");
   menutest::TraceLines traces;
   EXPECT_FALSE(menu->saveTxt());
-  EXPECT_TRUE(traces.has("Could not save modsList.txt"));
+  EXPECT_TRUE(traces.has("Mods - Could not save modsList.txt"));  // in the window's alert too
 }
 
 TEST_F(ModsMenuTest, KeysDisableOneModMoveAnotherToTheTopAndARestartDropsTheDisabledWeek) {
