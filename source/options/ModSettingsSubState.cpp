@@ -5,13 +5,12 @@
 #include <cstdint>
 #include <stdexcept>
 
-#include "keel/Application.h"
-#include "keel/Window.h"
 #include "pixie/PxG.h"
 #include "pixie/util/PxSave.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/sys/Log.h"
 #include "source/backend/Controls.h"
+#include "source/backend/ScriptMessages.h"
 
 namespace game {
 
@@ -25,6 +24,12 @@ std::optional<std::string> text(const rt::Value& entry, const char* field) {
   rt::Value v = entry.get(field);
   if (v.isNull()) return std::nullopt;
   return v.toString();
+}
+
+// The window's alert, and the same as a trace line "<title> - <message>".
+void alertAndTrace(const std::string& title, const std::string& message) {
+  ScriptMessages::showAlert(message, title);
+  RT_TRACE(title + " - " + message);
 }
 
 rt::StringMap* storedSettings(bool create) {
@@ -59,11 +64,7 @@ ModSettingsSubState::ModSettingsSubState(rt::Ref<rt::Array> options, const std::
                  " rows: the rest is left off");
     }
   } catch (const std::exception& e) {
-    const std::string alertTitle = "Mod name: " + folder;
-    const std::string message = std::string("An error occurred: ") + e.what();
-    if (keel::Application* app = keel::Application::current())
-      if (keel::Window* w = app->window()) w->alert(message, alertTitle);
-    RT_TRACE(alertTitle + " - " + message);
+    alertAndTrace("Mod name: " + folder, std::string("An error occurred: ") + e.what());
     _crashed = true;
   }
 
@@ -164,13 +165,7 @@ void ModSettingsSubState::close() {
   if (rt::StringMap* all = storedSettings(true)) all->set(rt::Value(folder), rt::Value(save));
   // A save that cannot be written (a full disk, a file in the way) is said:
   // the player would leave believing the values kept for the next start.
-  if (pixie::PxG::save && !pixie::PxG::save->flush()) {
-    const std::string alertTitle = "Mod name: " + folder;
-    const std::string message = SAVE_FAILED;
-    if (keel::Application* app = keel::Application::current())
-      if (keel::Window* w = app->window()) w->alert(message, alertTitle);
-    RT_TRACE(alertTitle + " - " + message);
-  }
+  if (pixie::PxG::save && !pixie::PxG::save->flush()) alertAndTrace("Mod name: " + folder, SAVE_FAILED);
   BaseOptionsMenu::close();
 }
 

@@ -4,8 +4,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "keel/Application.h"
-#include "keel/Window.h"
 #include "pixie/PxCamera.h"
 #include "pixie/PxG.h"
 #include "pixie/PxObject.h"
@@ -32,6 +30,7 @@
 #include "source/backend/Mods.h"
 #include "source/backend/Paths.h"
 #include "source/backend/SaveVariables.h"
+#include "source/backend/ScriptMessages.h"
 #include "source/objects/AlphaCharacter.h"
 #include "source/objects/Alphabet.h"
 #include "source/objects/Bar.h"
@@ -439,8 +438,7 @@ void ResetAchievementSubstate::resetEntry() {
   // A save that cannot be written is said: the achievement would come back
   // at the next start while the gallery shows it locked.
   if (PxG::save && !PxG::save->flush()) {
-    if (keel::Application* app = keel::Application::current())
-      if (keel::Window* w = app->window()) w->alert(SAVE_FAILED, "Reset Achievement");
+    ScriptMessages::showAlert(SAVE_FAILED, "Reset Achievement");
     RT_TRACE(std::string("Reset Achievement - ") + SAVE_FAILED);
   }
   playSound("cancelMenu");
