@@ -31,8 +31,9 @@ constexpr std::string_view kClosed[] = {
     "ApplicationMain", "ManifestResources", "Sys", "File", "FileSystem", "keel.System", "keel.Application",
     "keel.Clipboard", "keel.Resources", "keel.utils.Assets", "keel.utils.AssetLibrary", "prism.utils.Assets",
     "prism.net.Launcher", "prism.net.FileReference",
-    // The mods menu writes the mod list; the prompt's answer is the player's.
-    "states.ModsMenuState", "states.ModItem", "states.MenuButton", "substates.Prompt",
+    // The mods menu writes the mod list, and its settings page the player's
+    // save for whichever mod it is made for; the prompt's answer is the player's.
+    "states.ModsMenuState", "states.ModItem", "states.MenuButton", "options.ModSettingsSubState", "substates.Prompt",
     // The Lua dispatcher runs a registered function on a state it is given.
     "kelvolua.CallbackHandler"};
 // The Lua binding, the classic interpreter (it builds any class by its path;

@@ -5,13 +5,12 @@
 #include <cstdint>
 #include <stdexcept>
 
-#include "keel/Application.h"
-#include "keel/Window.h"
 #include "pixie/PxG.h"
 #include "pixie/util/PxSave.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/sys/Log.h"
 #include "source/backend/Controls.h"
+#include "source/backend/ScriptMessages.h"
 
 namespace game {
 
@@ -25,6 +24,12 @@ std::optional<std::string> text(const rt::Value& entry, const char* field) {
   rt::Value v = entry.get(field);
   if (v.isNull()) return std::nullopt;
   return v.toString();
+}
+
+// The window's alert, and the same as a trace line "<title> - <message>".
+void alertAndTrace(const std::string& title, const std::string& message) {
+  ScriptMessages::showAlert(message, title);
+  RT_TRACE(title + " - " + message);
 }
 
 rt::StringMap* storedSettings(bool create) {
@@ -51,14 +56,15 @@ ModSettingsSubState::ModSettingsSubState(rt::Ref<rt::Array> options, const std::
     if (auto* stored = all->get(rt::Value(folder)).objectAs<rt::StringMap>()) save = rt::Ref<rt::StringMap>(stored);
 
   try {
-    if (options)
-      for (const rt::Value& entry : options->items) addSetting(entry);
+    if (options) {
+      const size_t count = std::min(options->items.size(), kMostSettings);
+      for (size_t i = 0; i < count; ++i) addSetting(options->items[i]);
+      if (options->items.size() > count)
+        RT_TRACE("The settings of the mod " + folder + " give their first " + std::to_string(count) +
+                 " rows: the rest is left off");
+    }
   } catch (const std::exception& e) {
-    const std::string alertTitle = "Mod name: " + folder;
-    const std::string message = std::string("An error occurred: ") + e.what();
-    if (keel::Application* app = keel::Application::current())
-      if (keel::Window* w = app->window()) w->alert(message, alertTitle);
-    RT_TRACE(alertTitle + " - " + message);
+    alertAndTrace("Mod name: " + folder, std::string("An error occurred: ") + e.what());
     _crashed = true;
   }
 
@@ -157,7 +163,9 @@ void ModSettingsSubState::update(double elapsed) {
 
 void ModSettingsSubState::close() {
   if (rt::StringMap* all = storedSettings(true)) all->set(rt::Value(folder), rt::Value(save));
-  if (pixie::PxG::save) pixie::PxG::save->flush();
+  // A save that cannot be written (a full disk, a file in the way) is said:
+  // the player would leave believing the values kept for the next start.
+  if (pixie::PxG::save && !pixie::PxG::save->flush()) alertAndTrace("Mod name: " + folder, SAVE_FAILED);
   BaseOptionsMenu::close();
 }
 

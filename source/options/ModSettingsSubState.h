@@ -5,7 +5,8 @@
 // "modSettings" → folder → key → value, which the mod's scripts read back
 // through getModSetting; a key row stores {keyboard, gamepad} names.
 //
-// Leaving the page stores the map under the folder and flushes the save.
+// Leaving the page stores the map under the folder and flushes the save (a
+// failed write is said in an alert).
 // A settings entry the page cannot build (null, no "save") alerts, marks the
 // page crashed and closes it at its first update, keeping what was gathered.
 #pragma once
@@ -31,6 +32,14 @@ class PX_GAME_API ModSettingsSubState : public BaseOptionsMenu {
 
   void update(double elapsed) override;
   void close() override;
+
+  // The most settings of a mod's file that become rows. Each row is a label
+  // and a value text of their own, built when the page opens and moved at
+  // every frame: a file of twenty thousand settings held the game for
+  // seconds before the page showed, and slowed every frame of it.
+  static constexpr size_t kMostSettings = 1000;
+  // The message of a leave whose values could not be written to the save.
+  static constexpr const char* SAVE_FAILED = "The settings could not be saved: they stay for this run only.";
 
  private:
   void addSetting(const rt::Value& entry);

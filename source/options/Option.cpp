@@ -6,6 +6,8 @@
 
 #include "runtime/ClassBuilder.h"
 #include "runtime/Reflect.h"
+#include "runtime/sys/Log.h"
+#include "runtime/text/Utf8.h"
 #include "source/backend/ClientPrefs.h"
 #include "source/backend/Controls.h"
 #include "source/objects/Alphabet.h"
@@ -83,11 +85,12 @@ Option::Option(const std::string& label, std::optional<std::string> desc, std::o
 
   // A row may name a setting the preferences record lacks (a mod's own
   // setting, before the page replaces the value functions): its first write
-  // fails, and the row keeps its defaults.
+  // fails, and the row keeps its defaults without a word, so the functions
+  // are called as they are here, not through value() and store().
   try {
-    if (value().isNull()) store(defaultValue);
+    if (getValue->call({}).isNull()) (*setValue)(defaultValue);
     if (t == "string" && options) {
-      const rt::Value current = value();
+      const rt::Value current = getValue->call({});
       for (size_t i = 0; i < options->items.size(); ++i)
         if (options->items[i] == current) {
           curOption = int32_t(i);
@@ -98,10 +101,31 @@ Option::Option(const std::string& label, std::optional<std::string> desc, std::o
   }
 }
 
-rt::Value Option::value() { return getValue ? getValue->call({}) : rt::Value(); }
+// A row's value functions and its change callback may be a script's, and a
+// row a script set up may name a preference of another type: what they
+// raise is said once for the row and goes no further, or the page calling
+// them would take the game down.
+void Option::failed(const char* what, const std::exception& e) {
+  if (failSaid) return;
+  failSaid = true;
+  RT_TRACE("The option \"" + std::string(rt::utf8::sub(name, 0, 40)) + "\" could not " + what + ": " + e.what());
+}
+
+rt::Value Option::value() {
+  try {
+    return getValue ? getValue->call({}) : rt::Value();
+  } catch (const std::exception& e) {
+    failed("read its value", e);
+    return rt::Value();
+  }
+}
 
 void Option::store(const rt::Value& v) {
-  if (setValue) (*setValue)(v);
+  try {
+    if (setValue) (*setValue)(v);
+  } catch (const std::exception& e) {
+    failed("store its value", e);
+  }
 }
 
 rt::Ref<rt::Record> Option::keyPair(const std::string& keyboard, const std::string& gamepad) {
@@ -143,7 +167,11 @@ std::optional<std::string> Option::set_text(std::optional<std::string> newValue)
 }
 
 void Option::change() {
-  if (onChange) onChange->call({});
+  try {
+    if (onChange) onChange->call({});
+  } catch (const std::exception& e) {
+    failed("run its change", e);
+  }
 }
 
 }  // namespace game

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -67,7 +68,8 @@ class PX_GAME_API Option : public rt::Object {
   std::string get_type();
   void change();
 
-  // The two value functions, called from C++ (null function: null / nothing).
+  // The two value functions, called from C++ (null function: null / nothing;
+  // an error raised in one is said once and gives null / stores nothing).
   rt::Value value();
   void store(const rt::Value& v);
 
@@ -77,6 +79,9 @@ class PX_GAME_API Option : public rt::Object {
   static std::string normaliseType(const std::optional<std::string>& type);
 
  private:
+  void failed(const char* what, const std::exception& e);
+  // Whether a failed value function or change callback was said.
+  bool failSaid = false;
   // The default value functions reach the row through this cell, which goes
   // with the row: a script may keep a function longer than the row lives.
   std::shared_ptr<Option*> self_;

@@ -30,6 +30,7 @@
 #include "source/backend/Mods.h"
 #include "source/backend/Paths.h"
 #include "source/backend/SaveVariables.h"
+#include "source/backend/ScriptMessages.h"
 #include "source/objects/AlphaCharacter.h"
 #include "source/objects/Alphabet.h"
 #include "source/objects/Bar.h"
@@ -434,7 +435,12 @@ void ResetAchievementSubstate::resetEntry() {
     }
   if (g->progressBar->visible) g->tweenBar(0);
   Achievements::save();
-  if (PxG::save) PxG::save->flush();
+  // A save that cannot be written is said: the achievement would come back
+  // at the next start while the gallery shows it locked.
+  if (PxG::save && !PxG::save->flush()) {
+    ScriptMessages::showAlert(SAVE_FAILED, "Reset Achievement");
+    RT_TRACE(std::string("Reset Achievement - ") + SAVE_FAILED);
+  }
   playSound("cancelMenu");
 }
 

@@ -74,6 +74,9 @@ class PX_GAME_API ResetAchievementSubstate : public MusicBeatSubstate {
   void update(double elapsed) override;
   void updateOptions();
 
+  // The message of a reset the save could not be written for.
+  static constexpr const char* SAVE_FAILED = "The reset could not be saved: it holds for this run only.";
+
  private:
   void resetEntry();
 };

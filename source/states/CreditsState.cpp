@@ -73,10 +73,32 @@ bool confinedKey(const std::string& key) {
 
 CreditsState::CreditsState() {}
 
-std::vector<std::vector<std::string>> CreditsState::parseCredits(const std::string& text, const std::string& folder) {
+std::vector<std::vector<std::string>> CreditsState::parseCredits(const std::string& text, const std::string& folder,
+                                                                 bool* cut) {
   std::vector<std::vector<std::string>> rows;
-  for (std::string line : split(text, "\n")) {
-    for (size_t at; (at = line.find("\\n")) != std::string::npos;) line.replace(at, 2, "\n");
+  size_t start = 0;
+  for (bool last = false; !last;) {
+    if (rows.size() == kMostLines) {
+      // Only the blank row of a final line feed left: nothing is missed.
+      if (cut && start < text.size()) *cut = true;
+      break;
+    }
+    size_t end = text.find('\n', start);
+    last = end == std::string::npos;
+    if (last) end = text.size();
+    // Each backslash-n a line break, in one pass: replacing them one at a
+    // time moved the rest of the line for each.
+    std::string line;
+    line.reserve(end - start);
+    for (size_t i = start; i < end; ++i) {
+      if (text[i] == '\\' && i + 1 < end && text[i + 1] == 'n') {
+        line += '\n';
+        ++i;
+      } else {
+        line += text[i];
+      }
+    }
+    start = end + 1;
     std::vector<std::string> fields = split(line, "::");
     if (fields.size() >= 5) fields.push_back(folder);
     rows.push_back(std::move(fields));
@@ -136,7 +158,11 @@ void CreditsState::pushModCreditsToList(const std::string& folder) {
     if (cut) Paths::warnOnce(std::string("A ") + what + " in " + path + " is cut to its first " + std::to_string(most) +
                              " characters");
   };
-  for (auto& row : parseCredits(text, folder)) {
+  bool longer = false;
+  std::vector<std::vector<std::string>> rows = parseCredits(text, folder, &longer);
+  if (longer)
+    Paths::warnOnce(path + " gives its first " + std::to_string(kMostLines) + " lines: the rest is left off");
+  for (auto& row : rows) {
     // A line's own folder field must name a listed mod; otherwise its file's mod stands.
     if (row.size() > 5 && std::find(listedMods_.begin(), listedMods_.end(), row[5]) == listedMods_.end()) row[5] = folder;
     shown(row[0], kLongestName, "name");

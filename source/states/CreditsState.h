@@ -53,13 +53,21 @@ class PX_GAME_API CreditsState : public MusicBeatState {
   void pushModCreditsToList(const std::string& folder);
   bool unselectableCheck(int32_t index) const;
 
-  // The rows of one credits file's text for a mod folder.
-  static std::vector<std::vector<std::string>> parseCredits(const std::string& text, const std::string& folder);
+  // The rows of one credits file's text for a mod folder: its first
+  // kMostLines lines, then the blank row after the file; `cut` is set when
+  // the file has more lines.
+  static std::vector<std::vector<std::string>> parseCredits(const std::string& text, const std::string& folder,
+                                                            bool* cut = nullptr);
   // The game's own credits.
   static std::vector<std::vector<std::string>> builtInCredits();
   // The most characters of a mod's credits name and description that are shown.
   static constexpr size_t kLongestName = 128;
   static constexpr size_t kLongestDescription = 2048;
+  // The most lines of one mod's credits file that become rows. Every row is
+  // a menu text of its own, built when the screen opens and moved at every
+  // frame: a file of a few megabytes of lines held the game for a minute
+  // and took gigabytes.
+  static constexpr size_t kMostLines = 1000;
   // Where an opened address goes (the desktop's browser unless a test sets it).
   static std::function<void(const std::string&)> urlOpener;
 

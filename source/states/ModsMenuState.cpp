@@ -764,7 +764,8 @@ bool ModsMenuState::saveTxt() {
     rt::File::saveContent(Mods::kListFile, text);
     return true;
   } catch (const std::exception& e) {
-    RT_TRACE(std::string("Could not save ") + Mods::kListFile + ": " + e.what());
+    // Said to the player, who would otherwise leave believing the mods set.
+    alertAndTrace("Mods", std::string("Could not save ") + Mods::kListFile + ": " + e.what());
     return false;
   }
 }
@@ -793,6 +794,7 @@ void ModsMenuState::forgetModSet() {
 }
 
 void ModsMenuState::leave() {
+  left_ = true;
   if (colorTween) colorTween->cancel();
   saveTxt();
   playSound("cancelMenu", 1);
@@ -848,6 +850,10 @@ void ModsMenuState::dragRow(double elapsed) {
 }
 
 void ModsMenuState::update(double elapsed) {
+  if (left_) {
+    MusicBeatState::update(elapsed);
+    return;
+  }
   rt::Ref<Controls> c = get_controls();
   if (c && c->get_BACK() && hoveringOnMods) {
     leave();

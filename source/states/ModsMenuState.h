@@ -166,6 +166,10 @@ class PX_GAME_API ModsMenuState : public MusicBeatState {
   rt::Ref<rt::Function> handler(std::function<void()> body, const char* name);
   // A focus callback: `body` is told the focus look the button just took.
   rt::Ref<rt::Function> focusHandler(std::function<void(bool)> body);
+  // Set once the menu is left: the list is saved then, and a change made
+  // while the screen fades out before the restart would never reach the
+  // file, nor a Reload the restart.
+  bool left_ = false;
   // The click handlers reach the menu through this cell, which goes with it.
   std::shared_ptr<ModsMenuState*> self_ = std::make_shared<ModsMenuState*>(this);
 };

@@ -27,8 +27,11 @@
 #include "source/GameClasses.h"
 #include "source/objects/HealthIcon.h"
 #include "source/states/PlayState.h"
+#include "source/backend/ClientPrefs.h"
 #include "source/backend/Conductor.h"
 #include "source/backend/Mods.h"
+#include "pixie/util/PxSave.h"
+#include "runtime/ds/Map.h"
 #include "source/kelvolua/ScriptSandbox.h"
 #include "source/kelvolua/TideScript.h"
 #include "source/kelvolua/TideScriptHost.h"
@@ -204,6 +207,34 @@ TEST_F(TrustDoors, EveryTrustDoorIsRefusedWhileTheSongGoesOn) {
       EXPECT_FALSE(lua->getBool("planted")) << "another mod's script was steered";
     }
   songGoesOn("after the trust doors");
+}
+
+// A mod's settings page writes the player's save for the folder it is given,
+// and hands out that mod's own stored map: a script making one for another
+// mod would rewrite that mod's settings. Only the mods menu opens it.
+TEST_F(TrustDoors, AScriptCannotMakeTheSettingsPageOfAnotherMod) {
+  pixie::PxG::save = rt::make<pixie::PxSave>();
+  pixie::PxG::save->bind("trust_settings", game::ClientPrefs::saveFolder());
+  pixie::PxG::save->erase();
+  auto victim = rt::make<rt::StringMap>();
+  victim->set(Value("lanterns"), Value(3));
+  auto all = rt::make<rt::StringMap>();
+  all->set(Value("victim"), Value(victim));
+  pixie::PxG::save->data->set("modSettings", Value(all));
+  put("mods/lanternlab/scripts/settings.tide",
+      "function onCreatePost() {\n"
+      "  try {\n"
+      "    var page = Type.createInstance(Type.resolveClass('options.ModSettingsSubState'), [[], 'victim', 'Victim']);\n"
+      "    page.save.set('lanterns', 99);\n"
+      "    debugPrint('settings:done');\n"
+      "  } catch (e) { debugPrint('settings:refused ' + e); }\n"
+      "}\n");
+  startSparkTest();
+  frames(2);
+  const std::string seen = said();
+  EXPECT_NE(seen.find("settings:refused"), std::string::npos) << seen;
+  EXPECT_EQ(victim->get(Value("lanterns")).toInt(), 3);
+  songGoesOn("after the settings page");
 }
 
 // Destroying an object clears what the game reads of it every frame: a

@@ -26,6 +26,31 @@ TEST(CreditsFile, LinesBecomeRowsAndFiveFieldLinesCarryTheirMod) {
   for (const Case& c : cases) EXPECT_EQ(CreditsState::parseCredits(c.text, "mine"), c.rows) << c.text;
 }
 
+// Every row is a menu text built when the screen opens and moved at every
+// frame: a file of megabytes of lines held the game for a minute. A file
+// gives its first lines, then its blank row; only lines left off count as cut.
+TEST(CreditsFile, AFileGivesItsFirstLinesAndSaysWhenItHasMore) {
+  const size_t most = CreditsState::kMostLines;
+  struct Case {
+    std::string text;
+    size_t rows;
+    bool cut;
+  };
+  const Case cases[] = {
+      {std::string(most - 1, '\n'), most + 1, false},       // exactly as many lines as kept
+      {std::string(most, '\n'), most + 1, false},           // and a final line feed
+      {std::string(most, '\n') + "Left off", most + 1, true},
+      {std::string(5'000'000, '\n'), most + 1, true},
+  };
+  for (const Case& c : cases) {
+    bool cut = false;
+    const auto rows = CreditsState::parseCredits(c.text, "mine", &cut);
+    EXPECT_EQ(rows.size(), c.rows) << c.text.size();
+    EXPECT_EQ(cut, c.cut) << c.text.size();
+    EXPECT_EQ(rows.back(), std::vector<std::string>{""});
+  }
+}
+
 TEST_F(ModsMenuTest, CreditsShowTheModsSectionsAndColoursAndOpenOnlyWebAddresses) {
   copyDemoMod();
   put("mods/links/data/credits.txt",
@@ -118,4 +143,18 @@ TEST_F(ModsMenuTest, CreditsCutLongNamesAndDescriptionsToWhatTheScreenShows) {
     EXPECT_EQ(s->creditsStuff[i][2], shown[i].second) << i;
   }
   EXPECT_EQ(s->descText->text, shown[0].second);
+}
+
+TEST_F(ModsMenuTest, ACreditsFileOfThousandsOfLinesGivesItsFirstRowsAndSaysSo) {
+  std::string text;
+  for (int i = 0; i < 3000; ++i) text += "Name " + std::to_string(i) + "::::About::https://example.org::FF0000\n";
+  put("mods/many/data/credits.txt", text);
+  put("modsList.txt", "many|1");
+  menutest::TraceLines traces;
+  rt::Ref<CreditsState> s = openCredits();
+  if (!hasWindow()) GTEST_SKIP() << "no display";
+  ASSERT_TRUE(s);
+  EXPECT_EQ(s->creditsStuff.size(), CreditsState::kMostLines + 1 + CreditsState::builtInCredits().size());
+  EXPECT_EQ(s->creditsStuff[CreditsState::kMostLines - 1][0], "Name 999");
+  EXPECT_TRUE(traces.has("mods/many/data/credits.txt gives its first 1000 lines: the rest is left off"));
 }

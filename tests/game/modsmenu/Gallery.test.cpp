@@ -6,6 +6,7 @@
 #include "pixie/sound/PxSoundGroup.h"
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
 #include "pixie/text/PxText.h"
+#include "pixie/util/PxSharedObject.h"
 #include "source/backend/Achievements.h"
 #include "source/objects/Bar.h"
 #include "source/states/AchievementsMenuState.h"
@@ -213,4 +214,25 @@ TEST_F(Gallery, AModsLongNameAndDescriptionAreCutToWhatThePanelShows) {
   select(g, "odd_long");
   EXPECT_EQ(g->nameText->text, std::string(AchievementsMenuState::kLongestName, 'N'));
   EXPECT_EQ(g->descText->text, std::string(AchievementsMenuState::kLongestDescription, 'W'));
+}
+
+TEST_F(Gallery, AResetTheSaveCannotBeWrittenForIsSaid) {
+  begin();
+  if (!hasWindow()) GTEST_SKIP() << "no display";
+  AchievementsMenuState* g = openWithOneUnlockedAndOneInProgress();
+  ASSERT_TRUE(g);
+  // The save file cannot be replaced: a folder stands in its place.
+  const std::string file = pixie::PxSharedObject::getPath(
+      game::ClientPrefs::saveFolder(),
+      "gallery_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+  std::filesystem::remove_all(file);
+  std::filesystem::create_directories(file + "/blocked");
+  select(g, "hype");
+  tap(PxKey::R);
+  tap(PxKey::LEFT);
+  menutest::TraceLines traces;
+  tap(PxKey::ENTER);
+  EXPECT_FALSE(Achievements::isUnlocked("hype"));
+  EXPECT_TRUE(traces.has(std::string("Reset Achievement - ") + ResetAchievementSubstate::SAVE_FAILED));
+  std::filesystem::remove_all(file);
 }

@@ -3,6 +3,7 @@
 // search for new mods, the per-mod settings page and the menu's buttons.
 #include "ModsMenuFixture.h"
 #include "keel/Image.h"
+#include "pixie/util/PxSharedObject.h"
 
 #include "laxjson/LaxJSON.h"
 #include "pixie/PxCamera.h"
@@ -79,7 +80,7 @@ TEST_F(ModsMenuTest, TheListFileIsWrittenOnlyWhenItChangesAndAFailedWriteIsRepor
   fs::create_directory("modsList.txt");
   menutest::TraceLines traces;
   EXPECT_FALSE(menu->saveTxt());
-  EXPECT_TRUE(traces.has("Could not save modsList.txt"));
+  EXPECT_TRUE(traces.has("Mods - Could not save modsList.txt"));  // in the window's alert too
 }
 
 TEST_F(ModsMenuTest, KeysDisableOneModMoveAnotherToTheTopAndARestartDropsTheDisabledWeek) {
@@ -401,4 +402,80 @@ TEST_F(ModsMenuTest, ASettingsFileEntryThatCannotBeBuiltClosesThePageKeepingWhat
   ASSERT_TRUE(alpha.objectAs<rt::StringMap>());
   EXPECT_EQ(alpha.objectAs<rt::StringMap>()->get(rt::Value("first")).toInt(), 5);
   EXPECT_FALSE(alpha.objectAs<rt::StringMap>()->exists(rt::Value("never")));
+}
+
+// Each setting is a row built when the page opens and moved every frame: a
+// file of twenty thousand held the game for seconds. The page shows the
+// first ones and says so.
+TEST_F(ModsMenuTest, ASettingsFileOfThousandsGivesThePageItsFirstRowsAndSaysSo) {
+  put("mods/alpha/pack.json", "{}");
+  put("modsList.txt", "alpha|1");
+  ModsMenuState* m = open();
+  if (!hasWindow()) GTEST_SKIP() << "no display";
+  ASSERT_TRUE(m);
+  auto list = rt::make<rt::Array>();
+  for (size_t i = 0; i < ModSettingsSubState::kMostSettings + 500; ++i)
+    list->push(rt::Value(rt::record({{"save", rt::Value("k" + std::to_string(i))}, {"type", rt::Value("int")}})));
+  menutest::TraceLines traces;
+  auto page = rt::make<ModSettingsSubState>(list, "alpha", "Alpha");
+  EXPECT_EQ(size_t(page->rowCount()), ModSettingsSubState::kMostSettings);
+  EXPECT_TRUE(traces.has("The settings of the mod alpha give their first 1000 rows: the rest is left off"));
+  m->openSubState(page);
+  frames(8);
+  tap(PxKey::UP);  // wraps to the last row shown
+  tap(PxKey::RIGHT);
+  EXPECT_EQ(page->save->get(rt::Value("k999")).toInt(), 1);
+  EXPECT_FALSE(page->save->exists(rt::Value("k1000")));
+  tap(PxKey::ESCAPE);
+}
+
+// The list is saved when the menu is left; while the screen fades out
+// before the restart the menu takes no more changes, which would never
+// reach the file the restarted game reads.
+TEST_F(ModsMenuTest, OnceLeftForARestartTheFadingMenuTakesNoMoreChanges) {
+  put("mods/alpha/pack.json", R"({"name": "Alpha"})");
+  put("mods/beta/pack.json", R"({"name": "Beta", "restart": true})");
+  put("modsList.txt", "alpha|1\nbeta|1");
+  ModsMenuState* m = open();
+  if (!hasWindow()) GTEST_SKIP() << "no display";
+  ASSERT_TRUE(m);
+  tap(PxKey::DOWN);  // beta
+  for (int i = 0; i < 5; ++i) tap(PxKey::RIGHT);  // the toggle button
+  tap(PxKey::ENTER);
+  ASSERT_TRUE(m->waitingToRestart);
+  tap(PxKey::ESCAPE);  // back to the list
+  tap(PxKey::ESCAPE);  // leaves
+  EXPECT_EQ(listFile(), "alpha|1\nbeta|0");
+  // Within the half second of the fade: the toggle again, and a Reload.
+  for (int i = 0; i < 5; ++i) tap(PxKey::RIGHT);
+  tap(PxKey::ENTER);
+  EXPECT_EQ(m->modsList->get("disabled").toString(), "[beta]");
+  EXPECT_TRUE(m->hoveringOnMods);
+  run(1.0);
+  auto* again = stateAs<ModsMenuState>();
+  ASSERT_TRUE(again);
+  EXPECT_FALSE(again->waitingToRestart);
+  EXPECT_EQ(listFile(), "alpha|1\nbeta|0");
+}
+
+TEST_F(ModsMenuTest, ASettingsPageWhoseSaveCannotBeWrittenSaysSoOnLeaving) {
+  put("mods/alpha/pack.json", "{}");
+  put("modsList.txt", "alpha|1");
+  ModsMenuState* m = open();
+  if (!hasWindow()) GTEST_SKIP() << "no display";
+  ASSERT_TRUE(m);
+  rt::Value list = laxjson::LaxJSON::parse("[{save: 'count', type: 'int', value: 5}]");
+  m->openSubState(rt::make<ModSettingsSubState>(rt::Ref<rt::Array>(list.asArray()), "alpha", "Alpha"));
+  frames(8);
+  // The save file cannot be replaced: a folder stands in its place.
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  const std::string file =
+      pixie::PxSharedObject::getPath(game::ClientPrefs::saveFolder(), std::string("mods_") + info->name());
+  fs::remove_all(file);
+  fs::create_directories(file + "/blocked");
+  menutest::TraceLines traces;
+  tap(PxKey::ESCAPE);
+  EXPECT_FALSE(m->subState);
+  EXPECT_TRUE(traces.has(std::string("Mod name: alpha - ") + ModSettingsSubState::SAVE_FAILED));
+  fs::remove_all(file);
 }

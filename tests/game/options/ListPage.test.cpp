@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "OptionsFixture.h"
+#include "runtime/Exception.h"
 #include "runtime/Function.h"
+#include "runtime/sys/Log.h"
 #include "source/backend/InputFormatter.h"
 #include "source/objects/Alphabet.h"
 #include "source/options/GameplaySettingsSubState.h"
@@ -233,4 +235,38 @@ TEST_F(ListPage, KeyRowsCaptureTapsAndHeldCommands) {
   EXPECT_EQ(p->table->get("gamepad"), rt::Value("LEFT_TRIGGER"));
   EXPECT_EQ(p->table->get("keyboard"), rt::Value("F"));
   EXPECT_EQ(p->shown(), game::InputFormatter::getGamepadName(Pad::LEFT_TRIGGER));
+}
+
+// A page a script set up: a row pointed at a preference of another type, a
+// change callback and a value reader that raise. The player's keys on it
+// reach neither the crash handler nor the preference; each failure is said
+// once for its row, and the page goes on.
+TEST_F(ListPage, RowsWhoseValueOrChangeRaiseLeaveThePageRunning) {
+  auto* p = gameplay();
+  ASSERT_TRUE(p);
+  const rt::Ref<rt::Array> colours = ClientPrefs::data->arrowRGB;
+  p->row(0)->variable = "arrowRGB";
+  auto raises = rt::fn([](rt::Args) -> rt::Value { throw rt::Exception("raised by the script"); });
+  p->row(1)->onChange = raises;
+  p->row(8)->getValue = raises;
+  std::string traces;
+  rt::Log::setHook([&traces](std::string_view, int32_t, std::string_view m) { (traces += m) += '\n'; });
+  tap(PxKey::ENTER);  // the check box over the note colours
+  tap(PxKey::ENTER);
+  EXPECT_EQ(ClientPrefs::data->arrowRGB, colours);
+  tap(PxKey::DOWN);
+  tap(PxKey::ENTER);  // the change raises, after the value is stored
+  EXPECT_TRUE(ClientPrefs::data->middleScroll);
+  for (int i = 0; i < 7; ++i) tap(PxKey::DOWN);
+  tap(PxKey::RIGHT);  // Rating Offset: no value read, one step from nothing
+  rt::Log::setHook(nullptr);
+  for (const char* said : {"The option \"Downscroll\" could not store its value: expected Array, got Bool\n",
+                           "The option \"Middlescroll\" could not run its change: raised by the script\n",
+                           "The option \"Rating Offset\" could not read its value: raised by the script\n"}) {
+    EXPECT_NE(traces.find(said), std::string::npos) << said;
+    EXPECT_EQ(traces.find(said), traces.rfind(said)) << said;  // once
+  }
+  EXPECT_EQ(page<GameplaySettingsSubState>(), p);
+  tap(PxKey::ESCAPE);
+  EXPECT_FALSE(page<GameplaySettingsSubState>());
 }
