@@ -272,24 +272,8 @@ void EditorFileDialog::onLoadComplete() {
   // question asked before Load is asked again.
   pixie::PxState* screen = pixie::PxG::get_state().get();
   if (unsaved && unsaved->dirty && unsaved->edits != editsAtLoad_ && screen) {
-    asking_ = true;
-    rt::Ref<EditorFileDialog> self(this);
-    rt::Ref<rt::Function> yes = rt::fn([self, record, fileName](rt::Args) {
-      if (self->asking_) {
-        self->asking_ = false;
-        self->take(record, fileName);
-      }
-      return rt::Value();
-    });
-    rt::Ref<rt::Function> no = rt::fn([self, fileName](rt::Args) {
-      if (self->asking_) {
-        self->asking_ = false;
-        self->tell("Not loaded " + fileName + ": the edits stay", false);
-      }
-      return rt::Value();
-    });
-    screen->persistentUpdate = false;
-    screen->openSubState(rt::make<Prompt>(EditorDirtyFlag::PROMPT_TEXT, 0, yes, no));
+    ask(*screen, EditorDirtyFlag::PROMPT_TEXT, [this, record, fileName] { take(record, fileName); },
+        [this, fileName] { tell("Not loaded " + fileName + ": the edits stay", false); });
     return;
   }
   take(record, fileName);
@@ -340,26 +324,30 @@ void EditorFileDialog::onSaveComplete() {
     write(path, fileName);
     return;
   }
+  ask(*screen, replaceQuestion(key), [this, path, fileName] { write(path, fileName); },
+      [this] {
+        pending_.clear();
+        dropMadeFolders();
+        tell(saveWords.cancelled, false);
+      });
+}
+
+void EditorFileDialog::ask(pixie::PxState& screen, const std::string& question, std::function<void()> yes,
+                           std::function<void()> no) {
   asking_ = true;
+  // The dialog stays alive for the answer; one that came after `forget` does nothing.
   rt::Ref<EditorFileDialog> self(this);
-  rt::Ref<rt::Function> yes = rt::fn([self, path, fileName](rt::Args) {
-    if (self->asking_) {
-      self->asking_ = false;
-      self->write(path, fileName);
-    }
-    return rt::Value();
-  });
-  rt::Ref<rt::Function> no = rt::fn([self](rt::Args) {
-    if (self->asking_) {
-      self->asking_ = false;
-      self->pending_.clear();
-      self->dropMadeFolders();
-      self->tell(self->saveWords.cancelled, false);
-    }
-    return rt::Value();
-  });
-  screen->persistentUpdate = false;
-  screen->openSubState(rt::make<Prompt>(replaceQuestion(key), 0, yes, no));
+  auto answer = [self](std::function<void()> act) {
+    return rt::fn([self, act = std::move(act)](rt::Args) {
+      if (self->asking_) {
+        self->asking_ = false;
+        act();
+      }
+      return rt::Value();
+    });
+  };
+  screen.persistentUpdate = false;
+  screen.openSubState(rt::make<Prompt>(question, 0, answer(std::move(yes)), answer(std::move(no))));
 }
 
 void EditorFileDialog::write(const std::string& path, const std::string& fileName) {

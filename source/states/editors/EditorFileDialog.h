@@ -41,6 +41,10 @@
 #include "source/states/editors/EditorDirtyFlag.h"
 #include "source/states/editors/EditorStatusLine.h"
 
+namespace pixie {
+class PxState;
+}
+
 namespace game {
 
 class PX_GAME_API EditorFileDialog : public rt::Object {
@@ -136,6 +140,9 @@ class PX_GAME_API EditorFileDialog : public rt::Object {
  private:
   void open(bool save);
   bool openSaveIn(const std::string& text, const std::string& key);
+  // Asks `question` over the screen; until it is answered (or the dialog is
+  // forgotten) no other dialog opens. `yes` or `no` runs on the answer.
+  void ask(pixie::PxState& screen, const std::string& question, std::function<void()> yes, std::function<void()> no);
   // Hands a loaded record to the editor and tells so.
   void take(const rt::Value& record, const std::string& fileName);
   // Writes the chosen file and tells the outcome.
