@@ -186,7 +186,7 @@ void CharacterEditorState::create() {
   add(statusLine);
   dialog->status = statusLine;
   if (character) tellMissingImage(statusLine.get(), *character);
-  dialog->saved = [this] { dirty->clear(); };
+  dialog->unsaved = dirty;
   updatePointerPos(true);
   updateHealthBar();
   character->finishAnimation();

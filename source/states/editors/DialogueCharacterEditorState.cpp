@@ -99,7 +99,7 @@ DialogueCharacterEditorState::DialogueCharacterEditorState() {
     panels.showLoaded(*this);
     unsaved->clear();
   };
-  fileDialog->saved = [this] { unsaved->clear(); };
+  fileDialog->unsaved = unsaved;
 }
 
 // ------------------------------------------------------------ the record

@@ -60,7 +60,7 @@ DialogueEditorState::DialogueEditorState() {
     changeText(0);
     unsaved->clear();
   };
-  fileDialog->saved = [this] { unsaved->clear(); };
+  fileDialog->unsaved = unsaved;
 }
 
 std::string DialogueEditorState::refusal(const rt::Value& record) {

@@ -6,6 +6,7 @@
 // once more while the question is open quits without saving.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -32,9 +33,21 @@ class PX_GAME_API EditorDirtyFlag : public rt::Object {
   static constexpr const char* PROMPT_TEXT = "You have unsaved changes.\nLeave without saving?";
 
   bool dirty = false;
+  // Edits made so far: a save clears the flag only when none came after the
+  // text it writes was taken, as the editor runs on while its dialog is open.
+  uint64_t edits = 0;
 
-  void mark() { dirty = true; }
+  void mark() {
+    dirty = true;
+    ++edits;
+  }
   void clear() { dirty = false; }
+  // Clears the flag when no edit was made since `edits` read `seen`; true then.
+  bool clearUnlessEditedSince(uint64_t seen) {
+    if (edits != seen) return false;
+    dirty = false;
+    return true;
+  }
   // Runs `leave` at once when nothing is unsaved; otherwise opens the
   // prompt over `screen` and runs it only on OK. True when it left at once.
   bool confirmLeave(pixie::PxState& screen, std::function<void()> leave);

@@ -105,6 +105,7 @@ bool EditorFileDialog::load(const std::string& folder) {
     tell("A file dialog is already open", true);
     return false;
   }
+  editsAtLoad_ = unsaved ? unsaved->edits : 0;
   open(false);
   auto filters = rt::make<rt::Array>();
   filters->push(rt::Value(rt::make<prism::FileFilter>("JSON", "json")));
@@ -140,6 +141,7 @@ bool EditorFileDialog::save(const rt::Value& record, const std::string& defaultF
   }
   const std::string text = textOf(record);
   if (text.empty()) return false;
+  editsAtSave_ = unsaved ? unsaved->edits : 0;
   open(true);
   proposed_.clear();
   proposedPath_.clear();
@@ -239,6 +241,7 @@ bool EditorFileDialog::saveTo(const rt::Value& record, const std::string& folder
   }
   const std::string text = textOf(record);
   if (text.empty()) return false;
+  editsAtSave_ = unsaved ? unsaved->edits : 0;
   const std::string key = folder + "/" + fileName;
   if (!openSaveIn(text, key)) return false;
   folder_ = folder;
@@ -265,6 +268,18 @@ void EditorFileDialog::onLoadComplete() {
     tell((record.isNull() ? "Load failed: " : "Rejected ") + fileName + ": " + why, true);
     return;
   }
+  // Edits made while the dialog was open would be replaced unasked: the
+  // question asked before Load is asked again.
+  pixie::PxState* screen = pixie::PxG::get_state().get();
+  if (unsaved && unsaved->dirty && unsaved->edits != editsAtLoad_ && screen) {
+    ask(*screen, EditorDirtyFlag::PROMPT_TEXT, [this, record, fileName] { take(record, fileName); },
+        [this, fileName] { tell("Not loaded " + fileName + ": the edits stay", false); });
+    return;
+  }
+  take(record, fileName);
+}
+
+void EditorFileDialog::take(const rt::Value& record, const std::string& fileName) {
   const std::string name = loadedName(fileName);
   RT_TRACE("Successfully loaded file: " + name);
   // Told first: what the editor finds amiss in what it took (an image
@@ -309,26 +324,30 @@ void EditorFileDialog::onSaveComplete() {
     write(path, fileName);
     return;
   }
+  ask(*screen, replaceQuestion(key), [this, path, fileName] { write(path, fileName); },
+      [this] {
+        pending_.clear();
+        dropMadeFolders();
+        tell(saveWords.cancelled, false);
+      });
+}
+
+void EditorFileDialog::ask(pixie::PxState& screen, const std::string& question, std::function<void()> yes,
+                           std::function<void()> no) {
   asking_ = true;
+  // The dialog stays alive for the answer; one that came after `forget` does nothing.
   rt::Ref<EditorFileDialog> self(this);
-  rt::Ref<rt::Function> yes = rt::fn([self, path, fileName](rt::Args) {
-    if (self->asking_) {
-      self->asking_ = false;
-      self->write(path, fileName);
-    }
-    return rt::Value();
-  });
-  rt::Ref<rt::Function> no = rt::fn([self](rt::Args) {
-    if (self->asking_) {
-      self->asking_ = false;
-      self->pending_.clear();
-      self->dropMadeFolders();
-      self->tell(self->saveWords.cancelled, false);
-    }
-    return rt::Value();
-  });
-  screen->persistentUpdate = false;
-  screen->openSubState(rt::make<Prompt>(replaceQuestion(key), 0, yes, no));
+  auto answer = [self](std::function<void()> act) {
+    return rt::fn([self, act = std::move(act)](rt::Args) {
+      if (self->asking_) {
+        self->asking_ = false;
+        act();
+      }
+      return rt::Value();
+    });
+  };
+  screen.persistentUpdate = false;
+  screen.openSubState(rt::make<Prompt>(question, 0, answer(std::move(yes)), answer(std::move(no))));
 }
 
 void EditorFileDialog::write(const std::string& path, const std::string& fileName) {
@@ -345,6 +364,8 @@ void EditorFileDialog::write(const std::string& path, const std::string& fileNam
 
 void EditorFileDialog::saveDone(const std::string& path, const std::string& fileName) {
   if (pixie::PxG::log) pixie::PxG::log->notice(rt::Value(saveWords.savedLog));
+  // Edits made while the dialog was open are not in the file: they stay unsaved.
+  const bool editedSince = unsaved && !unsaved->clearUnlessEditedSince(editsAtSave_);
   if (saved) saved();
   // Saved into another folder than proposed: the game does not look there.
   // Saved where proposed over a base-game file: it replaces that file.
@@ -354,6 +375,7 @@ void EditorFileDialog::saveDone(const std::string& path, const std::string& file
     note = " (the game reads these from " + rt::Path::directory(proposed_) + "/)";
   else if (!shadowed_.empty() && savedAt == proposedPath_)
     note = " (it replaces the base game's " + shadowed_ + " while the mod is on)";
+  if (editedSince) note += " (the edits made since are not in it and stay unsaved)";
   dropMadeFolders();  // those written into are not empty and stay
   tell(saveWords.saved + " " + fileName + note, false);
 }

@@ -11,7 +11,11 @@
 //
 // What an editor supplies: `check` (why a parsed record is refused, empty
 // when it is taken), `accept` (takes the record and the file's name without
-// ".json"), optionally `reject` and `saved`, and a status line on screen.
+// ".json"), optionally `reject` and `saved`, its unsaved-edits flag, and a
+// status line on screen. The editor runs on while a dialog is open: a save
+// clears the flag unless edits came meanwhile (they are not in the file and
+// stay unsaved), and a load that would replace edits made meanwhile asks
+// first.
 // A file that cannot be read, is not JSON (the reason names the byte
 // offset) or fails the check changes nothing in the editor and says why.
 //
@@ -34,7 +38,12 @@
 #include "runtime/Function.h"
 #include "runtime/Object.h"
 #include "runtime/Value.h"
+#include "source/states/editors/EditorDirtyFlag.h"
 #include "source/states/editors/EditorStatusLine.h"
+
+namespace pixie {
+class PxState;
+}
 
 namespace game {
 
@@ -56,6 +65,8 @@ class PX_GAME_API EditorFileDialog : public rt::Object {
   std::function<void(const rt::Value& record, const std::string& loadedName)> accept;
   std::function<void()> reject;
   std::function<void()> saved;
+  // The editor's unsaved-edits flag, may be null.
+  rt::Ref<EditorDirtyFlag> unsaved;
 
   // What the status line and the engine log say of a save's outcome.
   struct SaveWords {
@@ -129,6 +140,11 @@ class PX_GAME_API EditorFileDialog : public rt::Object {
  private:
   void open(bool save);
   bool openSaveIn(const std::string& text, const std::string& key);
+  // Asks `question` over the screen; until it is answered (or the dialog is
+  // forgotten) no other dialog opens. `yes` or `no` runs on the answer.
+  void ask(pixie::PxState& screen, const std::string& question, std::function<void()> yes, std::function<void()> no);
+  // Hands a loaded record to the editor and tells so.
+  void take(const rt::Value& record, const std::string& fileName);
   // Writes the chosen file and tells the outcome.
   void write(const std::string& path, const std::string& fileName);
   void saveDone(const std::string& path, const std::string& fileName);
@@ -151,6 +167,9 @@ class PX_GAME_API EditorFileDialog : public rt::Object {
   // Folders made for the dialog to start in, outermost first.
   std::vector<std::string> madeFolders_;
   bool asking_ = false;
+  // The edits of `unsaved` when the open save took its text, and when the
+  // open load began.
+  uint64_t editsAtSave_ = 0, editsAtLoad_ = 0;
   // The three listeners on `_file`, in the order "select", "cancel", "ioError".
   std::vector<rt::Ref<rt::Function>> listeners_;
 };

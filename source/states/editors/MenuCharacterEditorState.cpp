@@ -70,7 +70,7 @@ MenuCharacterEditorState::MenuCharacterEditorState() {
     updateOffset();
     unsaved->clear();
   };
-  fileDialog->saved = [this] { unsaved->clear(); };
+  fileDialog->unsaved = unsaved;
 }
 
 rt::Ref<rt::Record> MenuCharacterEditorState::startRecord() {

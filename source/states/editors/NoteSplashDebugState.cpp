@@ -212,6 +212,9 @@ void NoteSplashDebugState::create() {
 }
 
 void NoteSplashDebugState::destroy() {
+  // The configuration edited here is the game's cached one: the game reads
+  // the files again, so that edits left unsaved never reach a song.
+  NoteSplash::configs = rt::make<rt::Record>();
   unsaved->releaseWindowClose(*this);
   MusicBeatState::destroy();
 }

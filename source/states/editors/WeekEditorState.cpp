@@ -80,7 +80,7 @@ rt::Ref<EditorFileDialog> WeekEditorState::fileDialog() {
       loadedWeek = nullptr;
       loadError = true;
     };
-    d->saved = [] { unsaved()->clear(); };
+    d->unsaved = unsaved();
     return d;
   }();
   return dialog;

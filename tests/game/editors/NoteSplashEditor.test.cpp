@@ -17,6 +17,7 @@
 #include "source/states/editors/EditorDirtyFlag.h"
 #include "source/states/editors/MasterEditorMenu.h"
 #include "source/states/editors/NoteSplashDebugState.h"
+#include "source/objects/NoteSplash.h"
 #include "source/substates/Prompt.h"
 #include "tests/support/CopiedAssetFolder.h"
 
@@ -265,6 +266,30 @@ TEST_F(NoteSplashEditorTest, UnsavedOffsetsAskBeforeLeavingOrAnotherTexture) {
   tap(PxKey::ESCAPE);
   EXPECT_FALSE(prompt());
   EXPECT_TRUE(runUntil<game::MasterEditorMenu>());
+}
+
+// The game's splashes read the same cached configuration the editor edits:
+// offsets left unsaved on leaving must not show in the next song.
+TEST_F(NoteSplashEditorTest, OffsetsLeftUnsavedDoNotReachTheGamesSplashes) {
+  NoteSplashDebugState* e = open();
+  ASSERT_TRUE(e);
+  const std::string skin = "noteSplashes/" + std::string(NoteSplashDebugState::defaultTexture);
+  auto firstPair = [&skin] {
+    rt::Ref<rt::Record> config = game::NoteSplash::precacheConfig(skin);
+    return config ? rt::Value(config->get("offsets").at(0)).toString() : std::string("no config");
+  };
+  const std::string shipped = firstPair();
+  hold(PxKey::SHIFT, true);
+  tap(PxKey::LEFT);
+  hold(PxKey::SHIFT, false);
+  ASSERT_NE(e->offsetsText->text, "[-2.4,-8]");
+  tap(PxKey::ESCAPE);
+  auto* prompt = dynamic_cast<game::Prompt*>(e->subState.get());
+  ASSERT_TRUE(prompt);
+  prompt->buttonAccept->onUpHandler();
+  ASSERT_TRUE(runUntil<game::MasterEditorMenu>());
+  EXPECT_EQ(firstPair(), shipped);
+  EXPECT_EQ(modFile(), "");
 }
 
 }  // namespace

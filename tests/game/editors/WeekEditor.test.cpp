@@ -41,6 +41,11 @@ using game::WeekEditorState;
 using pixie::PxKey;
 namespace fs = std::filesystem;
 
+std::string textOf(const rt::Ref<rt::Record>& week, const char* key) {
+  const rt::Value v = week->get(key);
+  return v.isString() ? v.asString() : std::string();
+}
+
 class WeekEditorTest : public EditorTest {
  protected:
   void SetUp() override {
@@ -52,6 +57,17 @@ class WeekEditorTest : public EditorTest {
     WeekEditorState::fileDialog()->forget();
     WeekEditorState::loadedWeek = nullptr;
     EditorTest::TearDown();
+  }
+  // From now on a dialog answers only once the file returned is there.
+  fs::path holdDialogs() {
+    const fs::path go = stub / "go";
+    rt::File::saveContent((stub / "zenity").string(),
+                          "#!/bin/sh\n"
+                          "i=0; while [ ! -f '" + go.string() + "' ] && [ $i -lt 2000 ]; do sleep 0.01; i=$((i+1)); done\n"
+                          "[ -f '" + (stub / "answer").string() + "' ] || exit 1\n"
+                          "cat '" + (stub / "answer").string() + "'\n");
+    fs::permissions(stub / "zenity", fs::perms::owner_all);
+    return go;
   }
   WeekEditorState* openWeek() {
     start([] { return rt::Ref<pixie::PxState>(rt::make<WeekEditorState>()); });
@@ -213,6 +229,85 @@ TEST_F(WeekEditorTest, SavesTheDefaultWeekByteForByteAndLoadsOnlyAProperWeek) {
   settle(*WeekEditorState::fileDialog());
   EXPECT_NE(rt::File::getContent(file("later-again.json")).find("\"mystery\": {\n\t\t\"kept\": true\n\t}"),
             std::string::npos);
+}
+
+// The editor runs on while the system dialog is open: what is edited then is
+// not in the file the dialog writes, so it stays unsaved and leaving asks.
+TEST_F(WeekEditorTest, EditsMadeWhileTheSaveDialogIsOpenStayUnsaved) {
+  const fs::path go = holdDialogs();
+  WeekEditorState* week = openWeek();
+  ASSERT_TRUE(week);
+  game::EditorFileDialog& dialog = *WeekEditorState::fileDialog();
+  type(*week->weekNameInputText, "Before");
+  answer("held.json");
+  click("Save Week");
+  ASSERT_TRUE(dialog.isOpen());
+  type(*week->displayNameInputText, "After");
+  EXPECT_TRUE(dialog.isOpen());
+  rt::File::saveContent(go.string(), "");
+  settle(dialog);
+  const std::string written = rt::File::getContent(file("held.json"));
+  EXPECT_NE(written.find("\"weekName\": \"Before\""), std::string::npos) << written;
+  EXPECT_EQ(written.find("After"), std::string::npos) << written;
+  EXPECT_TRUE(WeekEditorState::unsaved()->dirty);
+  EXPECT_EQ(week->statusLine->message.rfind("Saved held.json", 0), 0u) << week->statusLine->message;
+  EXPECT_NE(week->statusLine->message.find("the edits made since are not in it and stay unsaved"), std::string::npos)
+      << week->statusLine->message;
+  tap(PxKey::ESCAPE);
+  auto* prompt = dynamic_cast<game::Prompt*>(week->subState.get());
+  ASSERT_TRUE(prompt) << "left without asking about the edits the file lacks";
+  prompt->buttonNo->onUpHandler();
+  run(0.5);
+  // Saved again with nothing edited meanwhile, it is all in the file.
+  click("Save Week");
+  settle(dialog);
+  EXPECT_NE(rt::File::getContent(file("held.json")).find("\"storyName\": \"After\""), std::string::npos);
+  EXPECT_FALSE(WeekEditorState::unsaved()->dirty);
+  EXPECT_EQ(week->statusLine->message.find("not in it"), std::string::npos) << week->statusLine->message;
+}
+
+// A load replaces the week whole: edits made while its dialog was open are
+// asked about before they go, and kept on cancel.
+TEST_F(WeekEditorTest, ALoadAsksAgainAboutEditsMadeWhileItsDialogWasOpen) {
+  const fs::path go = holdDialogs();
+  WeekEditorState* week = openWeek();
+  ASSERT_TRUE(week);
+  game::EditorFileDialog& dialog = *WeekEditorState::fileDialog();
+  put("other.json", R"({"weekName": "Other", "weekCharacters": ["dad", "bf", "gf"]})");
+  answer("other.json");
+  for (const bool yes : {false, true}) {
+    SCOPED_TRACE(yes ? "OK" : "cancel");
+    fs::remove(go);
+    click("Load Week");
+    // The edits kept before are asked about as the load starts.
+    if (auto* before = dynamic_cast<game::Prompt*>(week->subState.get())) {
+      run(0.5);
+      before->buttonAccept->onUpHandler();
+      run(0.3);
+    }
+    ASSERT_TRUE(dialog.isOpen());
+    type(*week->weekNameInputText, "Mine");
+    rt::File::saveContent(go.string(), "");
+    settle(dialog);
+    auto* prompt = dynamic_cast<game::Prompt*>(week->subState.get());
+    ASSERT_TRUE(prompt) << "the edit was replaced without a question";
+    EXPECT_EQ(prompt->theText, game::EditorDirtyFlag::PROMPT_TEXT);
+    EXPECT_EQ(textOf(week->weekFile, "weekName"), "Mine");
+    run(0.5);
+    (yes ? prompt->buttonAccept : prompt->buttonNo)->onUpHandler();
+    run(0.3);
+    EXPECT_FALSE(week->subState);
+    EXPECT_EQ(textOf(week->weekFile, "weekName"), yes ? "Other" : "Mine");
+    EXPECT_EQ(week->weekNameInputText->get_text(), yes ? "Other" : "Mine");
+    EXPECT_EQ(WeekEditorState::unsaved()->dirty, !yes);
+    EXPECT_EQ(week->statusLine->message, yes ? "Loaded other.json" : "Not loaded other.json: the edits stay");
+  }
+  // Nothing edited while it was open: the load takes the file without asking.
+  click("Load Week");
+  settle(dialog);
+  frame();
+  EXPECT_FALSE(week->subState);
+  EXPECT_EQ(week->statusLine->message, "Loaded other.json");
 }
 
 TEST_F(WeekEditorTest, AWeekWithoutItsTitleImageShowsItsNameInTheStoryMenu) {
