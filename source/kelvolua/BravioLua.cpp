@@ -20,6 +20,7 @@
 #include "pixie/sound/PxSound.h"
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
 #include "runtime/Constructing.h"
+#include "runtime/NonNullFields.h"
 #include "runtime/Array.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Reflect.h"
@@ -672,4 +673,6 @@ RT_REFLECT(BravioLua, "kelvolua.BravioLua") {
                 game::TweenFunctions::oldTweenFunction(tag, vars, values, duration, ease, funcName);
               })
       .constructor<std::string>();
+  // Every new script reads the map without a check: a script may hand over another map, never none.
+  rt::refuseNullWrites<rt::Ref<rt::StringMap>>(c.info(), {"customFunctions"}, true);
 }

@@ -85,10 +85,11 @@ end
 }
 
 // What the game reads in every frame without a check (a sprite's or a
-// camera's points, the play state's note lists and tween map, the settings)
-// takes another value of its kind from a script, never none: the write is
+// camera's points, the play state's note lists and tween map, the settings,
+// the functions scripts made for every later script) takes another value of its kind from a script, never none: the write is
 // refused as a value of the wrong kind, and the song plays on drawn.
 TEST_F(LuaApi, NoneIsRefusedWhereTheGameReadsWithoutACheck) {
+  put("mods/scripts/later.lua", "setVar('laterRan', true)\n");
   startWith(R"(
 function onSongStart()
   -- Each path, and a field of what it holds that must still be there.
@@ -111,6 +112,10 @@ function onSongStart()
   check('unspawnNotes kept', getProperty('unspawnNotes.length') > 0, true)
   check('settings refused', (pcall(setPropertyFromClass, 'backend.ClientPrefs', 'data', nil)), false)
   check('settings kept', getPropertyFromClass('backend.ClientPrefs', 'data.downScroll'), false)
+  -- Every script started later reads the functions scripts made for it.
+  check('script functions refused', (pcall(setPropertyFromClass, 'kelvolua.BravioLua', 'customFunctions', nil)), false)
+  addLuaScript('scripts/later')
+  check('a later script starts', getVar('laterRan'), true)
   setProperty('labSign.scale.x', 2)
   check('a point still takes its numbers', getProperty('labSign.scale.x'), 2)
   doTweenAlpha('fade', 'labSign', 0.5, 0.2)
