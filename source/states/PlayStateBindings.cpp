@@ -361,6 +361,9 @@ RT_REFLECT(PlayState, "states.PlayState") {
   rt::refuseNullWrites<rt::Ref<pixie::PxTypedGroup>>(c.info(), {"notes"});
   rt::refuseNullWrites<rt::Ref<rt::Array>>(c.info(), {"unspawnNotes"});
   rt::refuseNullWrites<rt::Ref<rt::StringMap>>(c.info(), {"modchartTweens"});
+  // The tag maps every script function of a tag reads without a check.
+  rt::refuseNullWrites<rt::Ref<rt::StringMap>>(
+      c.info(), {"modchartSprites", "modchartTimers", "modchartSounds", "modchartTexts", "modchartSaves"});
   // Read without a check by the song's build and its chart events ("Change
   // Character" swaps through the maps, "Set Property" looks in the variables).
   rt::refuseNullWrites<rt::Ref<rt::Array>>(c.info(), {"eventNotes", "noteTypes"});

@@ -96,8 +96,10 @@ function onSongStart()
   local paths = {'labSign.scale', 'labSign.offset', 'labSign.origin', 'labSign.scrollFactor', 'labSign.velocity',
                  'dad.scale', 'iconP1.scale', 'scoreTxt.scale', 'strumLineNotes.members[4].scale',
                  'unspawnNotes[0].offset', 'camGame.scroll', 'camGame.targetOffset'}
+  makeAnimatedLuaSprite('offsets', 'notes', 0, 0)
   for _, path in ipairs({'notes', 'unspawnNotes', 'modchartTweens', 'eventNotes', 'noteTypes', 'daruverodMap',
-                         'dadMap', 'gfMap', 'variables', unpack(paths)}) do
+                         'dadMap', 'gfMap', 'variables', 'modchartSprites', 'modchartTexts', 'modchartTimers',
+                         'modchartSounds', 'modchartSaves', 'offsets.animOffsets', unpack(paths)}) do
     local ok, err = pcall(setProperty, path, nil)
     check(path .. ' refused', ok, false)
     check(path .. ' says why', tostring(err):find(', got Null', 1, true) ~= nil, true)
@@ -116,6 +118,18 @@ function onSongStart()
   check('script functions refused', (pcall(setPropertyFromClass, 'kelvolua.BravioLua', 'customFunctions', nil)), false)
   addLuaScript('scripts/later')
   check('a later script starts', getVar('laterRan'), true)
+  -- The functions of tags still find their maps.
+  addOffset('offsets', 'idle', 1, 2)
+  check('an offset kept', getProperty('offsets.animOffsets.idle', true) ~= nil, true)
+  makeLuaText('mapText', 'x', 10, 0, 0)
+  check('a text kept', setTextString('mapText', 'y'), true)
+  runTimer('mapTimer', 5)
+  check('a timer kept', getProperty('modchartTimers.mapTimer.time', true), 5)
+  playSound('Metronome_Tick', 1, 'mapSound')
+  check('a sound kept', luaSoundExists('mapSound'), true)
+  initSaveData('mapSave')
+  setDataFromSave('mapSave', 'k', 1)
+  check('a save kept', getDataFromSave('mapSave', 'k'), 1)
   setProperty('labSign.scale.x', 2)
   check('a point still takes its numbers', getProperty('labSign.scale.x'), 2)
   doTweenAlpha('fade', 'labSign', 0.5, 0.2)
