@@ -151,6 +151,24 @@ function onUpdate() setVar('stillCalled', true) end
   EXPECT_TRUE(play().variables->get(Value("stillCalled")).isNull());
 }
 
+// The game calls the scripts from its lists: a script that puts other lists
+// there during that pass (none reads as empty ones) leaves the pass going
+// over the lists it began with; the list it freed ended the game.
+TEST_F(LuaApiScripts, AScriptThatReplacesTheScriptListsDuringAPassLeavesTheSongGoing) {
+  put("mods/scripts/after.lua", "function onUpdate() setVar('afterCalled', (getVar('afterCalled') or 0) + 1) end\n");
+  startWith(R"(
+function onUpdate()
+  if not replaced then
+    replaced = true
+    setProperty('tidescriptArray', nil)
+    setProperty('luaArray', nil)
+  end
+end
+)");
+  songGoesOn("after the script lists were replaced");
+  EXPECT_TRUE(play().scripts.luaArray->items.empty());
+}
+
 TEST_F(LuaApiScripts, TideScriptPresetAndTheLuaScriptsTideScript) {
   put("mods/scripts/probe.tide", R"(
 var fails = [];
