@@ -544,7 +544,10 @@ bool BravioLua::getBool(const std::string& variable) {
 }
 
 std::string BravioLua::getErrorMessage(int32_t status) {
-  return lua ? errorText(*lua, status) : lualink::Watchdog::statusText(status);
+  // Asked by name, the state may hold nothing of the running call: taking a
+  // value then would wreck the stack under the code that runs.
+  if (!lua || lua_gettop(lua->get()) == 0) return lualink::Watchdog::statusText(status);
+  return errorText(*lua, status);
 }
 
 std::string BravioLua::errorText(lualink::LuaState& state, int32_t status) {

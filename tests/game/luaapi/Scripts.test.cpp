@@ -169,6 +169,24 @@ end
   EXPECT_TRUE(play().scripts.luaArray->items.empty());
 }
 
+// A script asking its Lua script by name for the message of an error takes
+// at most what the running call holds: past it, the status text alone (each
+// ask took a value below the call and wrecked the stack under the script).
+TEST_F(LuaApiScripts, AnErrorMessageAskedByNameTakesNothingBelowTheRunningCall) {
+  startWith(R"(
+function onCreatePost()
+  local kept = {1, 2, 3}
+  local last = runTideCode("var out = []; for (i in 0...20) out.push(parentLua.getErrorMessage(2)); return out[19];")
+  check('the status text', last, 'Runtime Error')
+  check('what the function holds', #kept, 3)
+  done()
+end
+)");
+  ASSERT_TRUE(checked()) << fails() << "\n" << logged();
+  EXPECT_EQ(fails(), "");
+  songGoesOn("after the error messages asked by name");
+}
+
 TEST_F(LuaApiScripts, TideScriptPresetAndTheLuaScriptsTideScript) {
   put("mods/scripts/probe.tide", R"(
 var fails = [];
