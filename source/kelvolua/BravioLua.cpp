@@ -676,6 +676,8 @@ RT_REFLECT(BravioLua, "kelvolua.BravioLua") {
                 game::TweenFunctions::oldTweenFunction(tag, vars, values, duration, ease, funcName);
               })
       .constructor<std::string>();
-  // Every new script reads the map without a check: a script may hand over another map, never none.
+  // Every new script reads the map without a check, and the shader functions their script's sources: a
+  // script may hand over another map, never none.
   rt::refuseNullWrites<rt::Ref<rt::StringMap>>(c.info(), {"customFunctions"}, true);
+  rt::refuseNullWrites<rt::Ref<rt::StringMap>>(c.info(), {"runtimeShaders"});
 }

@@ -361,9 +361,9 @@ RT_REFLECT(PlayState, "states.PlayState") {
   rt::refuseNullWrites<rt::Ref<pixie::PxTypedGroup>>(c.info(), {"notes"});
   rt::refuseNullWrites<rt::Ref<rt::Array>>(c.info(), {"unspawnNotes"});
   rt::refuseNullWrites<rt::Ref<rt::StringMap>>(c.info(), {"modchartTweens"});
-  // The tag maps every script function of a tag reads without a check.
+  // The tag maps every script function of a tag reads without a check, and the shader sources.
   rt::refuseNullWrites<rt::Ref<rt::StringMap>>(
-      c.info(), {"modchartSprites", "modchartTimers", "modchartSounds", "modchartTexts", "modchartSaves"});
+      c.info(), {"modchartSprites", "modchartTimers", "modchartSounds", "modchartTexts", "modchartSaves", "runtimeShaders"});
   // Read without a check by the song's build and its chart events ("Change
   // Character" swaps through the maps, "Set Property" looks in the variables).
   rt::refuseNullWrites<rt::Ref<rt::Array>>(c.info(), {"eventNotes", "noteTypes"});

@@ -99,7 +99,7 @@ function onSongStart()
   makeAnimatedLuaSprite('offsets', 'notes', 0, 0)
   for _, path in ipairs({'notes', 'unspawnNotes', 'modchartTweens', 'eventNotes', 'noteTypes', 'daruverodMap',
                          'dadMap', 'gfMap', 'variables', 'modchartSprites', 'modchartTexts', 'modchartTimers',
-                         'modchartSounds', 'modchartSaves', 'offsets.animOffsets', unpack(paths)}) do
+                         'modchartSounds', 'modchartSaves', 'runtimeShaders', 'offsets.animOffsets', unpack(paths)}) do
     local ok, err = pcall(setProperty, path, nil)
     check(path .. ' refused', ok, false)
     check(path .. ' says why', tostring(err):find(', got Null', 1, true) ~= nil, true)
@@ -118,6 +118,8 @@ function onSongStart()
   check('script functions refused', (pcall(setPropertyFromClass, 'kelvolua.BravioLua', 'customFunctions', nil)), false)
   addLuaScript('scripts/later')
   check('a later script starts', getVar('laterRan'), true)
+  runTideCode('parentLua.runtimeShaders = null;')
+  check('the shader sources of the script kept', initLuaShader('none'), false)
   -- The functions of tags still find their maps.
   addOffset('offsets', 'idle', 1, 2)
   check('an offset kept', getProperty('offsets.animOffsets.idle', true) ~= nil, true)
