@@ -570,11 +570,17 @@ void BravioLua::luaTrace(const std::string& text, bool ignoreCheck, bool depreca
 std::optional<std::string> BravioLua::findScript(const std::string& scriptFile, const std::string& ext) {
   std::string name = scriptFile;
   if (!rt::StringTools::endsWith(name, ext)) name += ext;
-  if (rt::FileSystem::exists(name)) return name;
+  // A script's name that starts at the root or climbs out finds only what
+  // the script may read: no file outside the game is found (or told of).
+  const bool judged = rt::PathGate::scriptRunning() && !Paths::isConfinedKey(name);
+  auto found = [judged](const std::string& path) {
+    return rt::FileSystem::exists(path) && (!judged || rt::PathGate::allows(path));
+  };
+  if (found(name)) return name;
   std::string mod = Paths::modFolders(name);
-  if (rt::FileSystem::exists(mod)) return mod;
+  if (found(mod)) return mod;
   std::string base = "assets/shared/" + name;
-  if (rt::FileSystem::exists(base)) return base;
+  if (found(base)) return base;
   return std::nullopt;
 }
 
