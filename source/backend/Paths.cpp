@@ -736,7 +736,13 @@ RT_STATIC_REFLECT(Paths, "backend.Paths") {
       .staticMethod("getSharedPath", &Paths::getSharedPath, {V("")})
       .staticMethod("mods", &Paths::mods, {V("")})
       .staticMethod("modFolders", &Paths::modFolders)
-      .staticMethod("present", &Paths::present)
+      // Asked by a script, a place it may not read is no more there than for
+      // its own file functions.
+      .staticMethod("present",
+                    [](const std::string& location) {
+                      return (!rt::PathGate::scriptRunning() || rt::PathGate::allows(location)) &&
+                             Paths::present(location);
+                    })
       .staticMethod("fileExists", &Paths::fileExists, {V(false), V()})
       .staticMethod("getTextFromFile", &Paths::getTextFromFile, {V(false)})
       .staticMethod("modSearchFolders", &Paths::modSearchFolders)

@@ -20,6 +20,7 @@
 #include "pixie/sound/PxSound.h"
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
 #include "runtime/Constructing.h"
+#include "runtime/NonNullFields.h"
 #include "runtime/Array.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Reflect.h"
@@ -543,7 +544,10 @@ bool BravioLua::getBool(const std::string& variable) {
 }
 
 std::string BravioLua::getErrorMessage(int32_t status) {
-  return lua ? errorText(*lua, status) : lualink::Watchdog::statusText(status);
+  // Asked by name, the state may hold nothing of the running call: taking a
+  // value then would wreck the stack under the code that runs.
+  if (!lua || lua_gettop(lua->get()) == 0) return lualink::Watchdog::statusText(status);
+  return errorText(*lua, status);
 }
 
 std::string BravioLua::errorText(lualink::LuaState& state, int32_t status) {
@@ -566,11 +570,17 @@ void BravioLua::luaTrace(const std::string& text, bool ignoreCheck, bool depreca
 std::optional<std::string> BravioLua::findScript(const std::string& scriptFile, const std::string& ext) {
   std::string name = scriptFile;
   if (!rt::StringTools::endsWith(name, ext)) name += ext;
-  if (rt::FileSystem::exists(name)) return name;
+  // A script's name that starts at the root or climbs out finds only what
+  // the script may read: no file outside the game is found (or told of).
+  const bool judged = rt::PathGate::scriptRunning() && !Paths::isConfinedKey(name);
+  auto found = [judged](const std::string& path) {
+    return rt::FileSystem::exists(path) && (!judged || rt::PathGate::allows(path));
+  };
+  if (found(name)) return name;
   std::string mod = Paths::modFolders(name);
-  if (rt::FileSystem::exists(mod)) return mod;
+  if (found(mod)) return mod;
   std::string base = "assets/shared/" + name;
-  if (rt::FileSystem::exists(base)) return base;
+  if (found(base)) return base;
   return std::nullopt;
 }
 
@@ -672,4 +682,8 @@ RT_REFLECT(BravioLua, "kelvolua.BravioLua") {
                 game::TweenFunctions::oldTweenFunction(tag, vars, values, duration, ease, funcName);
               })
       .constructor<std::string>();
+  // Every new script reads the map without a check, and the shader functions their script's sources: a
+  // script may hand over another map, never none.
+  rt::refuseNullWrites<rt::Ref<rt::StringMap>>(c.info(), {"customFunctions"}, true);
+  rt::refuseNullWrites<rt::Ref<rt::StringMap>>(c.info(), {"runtimeShaders"});
 }

@@ -3,6 +3,7 @@
 #include "pxanimate/animate/PxAnim.h"
 #include "runtime/Array.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/NonNullFields.h"
 #include "source/backend/ClientPrefs.h"
 #include "source/backend/SaveVariables.h"
 #include "source/kelvolua/ModchartSprite.h"
@@ -37,4 +38,6 @@ RT_REFLECT(ModchartAnimateSprite, "kelvolua.ModchartAnimateSprite") {
             return new ModchartAnimateSprite(x, y, pxanimate::PxAnimate::gatedPath(std::move(path)), settings);
           },
           {rt::Value(0.0), rt::Value(0.0), rt::Value(), rt::Value()});
+  // Its offsets are read at every addOffset and playAnim: a script may hand over another map, never none.
+  rt::refuseNullWrites<rt::Ref<rt::StringMap>>(c.info(), {"animOffsets"});
 }

@@ -1,6 +1,7 @@
 #include "source/kelvolua/ModchartSprite.h"
 
 #include "runtime/ClassBuilder.h"
+#include "runtime/NonNullFields.h"
 #include "source/backend/ClientPrefs.h"
 #include "source/backend/SaveVariables.h"
 
@@ -36,4 +37,6 @@ RT_REFLECT(ModchartSprite, "kelvolua.ModchartSprite") {
       .method("addOffset", &ModchartSprite::addOffset, {rt::Value(0.0), rt::Value(0.0)})
       .method("playAnim", &ModchartSprite::playAnim, {rt::Value(false), rt::Value(false), rt::Value(0)})
       .constructor<double, double>({rt::Value(0.0), rt::Value(0.0)});
+  // Its offsets are read at every addOffset and playAnim: a script may hand over another map, never none.
+  rt::refuseNullWrites<rt::Ref<rt::StringMap>>(c.info(), {"animOffsets"});
 }

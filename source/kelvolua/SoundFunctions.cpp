@@ -1,5 +1,7 @@
 #include "source/kelvolua/SoundFunctions.h"
 
+#include <memory>
+
 #include "pixie/PxG.h"
 #include "pixie/sound/PxSound.h"
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
@@ -139,12 +141,17 @@ void SoundFunctions::implement(BravioLua& lua) {
       old->onComplete = nullptr;
       old->stop();
     }
-    auto done = fn("soundFinished", [tag, maker = rt::PathGate::current()](rt::Args) {
-      if (PlayState* ps = PlayState::instance) ps->modchartSounds->remove(Value(tag));
+    // The sound the hook belongs to, known once it is started: a sound that
+    // let go of its tag (soundFadeCancel) leaves the tag of a later sound alone.
+    auto self = std::make_shared<const PxSound*>(nullptr);
+    auto done = fn("soundFinished", [tag, self, maker = rt::PathGate::current()](rt::Args) {
+      if (PlayState* ps = PlayState::instance)
+        if (ps->modchartSounds->get(Value(tag)).objectAs<PxSound>() == *self) ps->modchartSounds->remove(Value(tag));
       luaapi::callOnLuas(maker, "onSoundFinished", {Value(tag)});
       return Value();
     });
     rt::Ref<PxSound> started = pixie::PxG::sound->play(sound, volume, false, nullptr, true, done);
+    *self = started.get();
     // A sound that found no free channel no longer exists and never ends: the
     // front end hands its object to the next sound it plays, which the tag
     // would then stop, pause or replace. The tag is not kept for it.

@@ -35,6 +35,7 @@
 #include "prism/events/KeyboardEvent.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
+#include "runtime/fs/PathGate.h"
 #include "runtime/NonNullFields.h"
 #include "runtime/Reflect.h"
 #include "runtime/fs/FileSystem.h"
@@ -83,6 +84,13 @@ namespace {
 template <class M>
 void boardField(rt::ClassBuilder<PlayState>& c, const char* name, M Scoreboard::*ptr) {
   bindBoardField(c, name, &PlayState::board, ptr);
+}
+
+// A script that asks by name starts only scripts it may reach: another mod's
+// would run as that mod, on that mod's budget.
+void startedByScript(const std::string& path) {
+  if (!path.empty() && !rt::PathGate::mayReach(rt::PathGate::originOf(path)))
+    throw rt::Exception(path + " is a script of another mod");
 }
 
 }  // namespace
@@ -339,9 +347,17 @@ RT_REFLECT(PlayState, "states.PlayState") {
       .method("setOnScripts", &P::setOnScripts, {Value()})
       .method("setOnLuas", &P::setOnLuas, {Value()})
       .method("setOnTideScript", &P::setOnTideScript, {Value()})
-      .method("initTideScript", &P::initTideScript)
-      .method("startLuasNamed", &P::startLuasNamed)
-      .method("startTideScriptsNamed", &P::startTideScriptsNamed)
+      .method("initTideScript", [](P& s, std::string file) { startedByScript(file); s.initTideScript(file); })
+      .method("startLuasNamed",
+              [](P& s, std::string file) {
+                startedByScript(ScriptDispatch::findScript(file));
+                return s.startLuasNamed(file);
+              })
+      .method("startTideScriptsNamed",
+              [](P& s, std::string file) {
+                startedByScript(ScriptDispatch::findScript(file));
+                return s.startTideScriptsNamed(file);
+              })
       .method("getLuaObject", &P::getLuaObject, {Value(true)})
       .method("addTextToDebug", &P::addTextToDebug)
       .method("openPauseMenu", &P::openPauseMenu)
@@ -361,6 +377,9 @@ RT_REFLECT(PlayState, "states.PlayState") {
   rt::refuseNullWrites<rt::Ref<pixie::PxTypedGroup>>(c.info(), {"notes"});
   rt::refuseNullWrites<rt::Ref<rt::Array>>(c.info(), {"unspawnNotes"});
   rt::refuseNullWrites<rt::Ref<rt::StringMap>>(c.info(), {"modchartTweens"});
+  // The tag maps every script function of a tag reads without a check, and the shader sources.
+  rt::refuseNullWrites<rt::Ref<rt::StringMap>>(
+      c.info(), {"modchartSprites", "modchartTimers", "modchartSounds", "modchartTexts", "modchartSaves", "runtimeShaders"});
   // Read without a check by the song's build and its chart events ("Change
   // Character" swaps through the maps, "Set Property" looks in the variables).
   rt::refuseNullWrites<rt::Ref<rt::Array>>(c.info(), {"eventNotes", "noteTypes"});

@@ -100,7 +100,9 @@ rt::Value ScriptDispatch::callOnScripts(std::string_view function, rt::Args args
 rt::Value ScriptDispatch::callOnLuas(std::string_view function, rt::Args args, bool ignoreStopMarkers,
                                      Values skipScripts, Values skipValues) {
   rt::Value result = ScriptHost::Function_Continue();
-  rt::Array& list = *luaArray;
+  // Held for the pass: a script may put another list in its place meanwhile.
+  const rt::Ref<rt::Array> held = luaArray;
+  rt::Array& list = *held;
   if (list.items.empty()) return result;
   const rt::Value& stopLua = ScriptHost::Function_StopLua();
   const rt::Value& stopAll = ScriptHost::Function_StopAll();
@@ -134,7 +136,9 @@ rt::Value ScriptDispatch::callOnLuas(std::string_view function, rt::Args args, b
 rt::Value ScriptDispatch::callOnTideScript(std::string_view function, rt::Args args, bool ignoreStopMarkers,
                                            Values skipScripts, Values skipValues) {
   rt::Value result = ScriptHost::Function_Continue();
-  rt::Array& list = *tidescriptArray;
+  // Held for the pass: a script may put another list in its place meanwhile.
+  const rt::Ref<rt::Array> held = tidescriptArray;
+  rt::Array& list = *held;
   // Scripts added during the pass wait for the next one.
   const size_t count = list.items.size();
   // The continue marker never counts here, whatever the caller passed.
@@ -176,7 +180,9 @@ void ScriptDispatch::setOnScripts(std::string_view name, const rt::Value& value,
 }
 
 void ScriptDispatch::setOnLuas(std::string_view name, const rt::Value& value, Values skipScripts) {
-  rt::Array& list = *luaArray;
+  // Held for the pass: a script may put another list in its place meanwhile.
+  const rt::Ref<rt::Array> held = luaArray;
+  rt::Array& list = *held;
   for (size_t i = 0; i < list.items.size(); ++i) {
     rt::Ref<ScriptHost> script(hostAt(list, i));
     if (script && !skipped(skipScripts, script->get_origin()) && !outOfReach(*script)) script->set(name, value);
@@ -184,7 +190,9 @@ void ScriptDispatch::setOnLuas(std::string_view name, const rt::Value& value, Va
 }
 
 void ScriptDispatch::setOnTideScript(std::string_view name, const rt::Value& value, Values skipScripts) {
-  rt::Array& list = *tidescriptArray;
+  // Held for the pass: a script may put another list in its place meanwhile.
+  const rt::Ref<rt::Array> held = tidescriptArray;
+  rt::Array& list = *held;
   for (size_t i = 0; i < list.items.size(); ++i) {
     rt::Ref<ScriptHost> script(hostAt(list, i));
     if (!script || skipped(skipScripts, script->get_origin()) || outOfReach(*script)) continue;

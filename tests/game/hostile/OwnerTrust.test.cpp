@@ -59,7 +59,9 @@ class OwnerTrust : public hostiletest::VictimSong {
              "end\n"
              "function useSave() debugPrint('victimsave:' .. tostring(saveFile('mods/victim/note.txt', 'v', true))) end\n"},
             {"scripts/victim.tide",
-             "function onCreatePost() { new PxTimer().start(60, function(t) { File.saveContent('mods/victim/timer.txt', 'x'); }); }\n"}};
+             "function onCreatePost() { new PxTimer().start(60, function(t) { File.saveContent('mods/victim/timer.txt', 'x'); }); }\n"},
+            {"data/extra/later.lua", "setVar('victimLater', true)\n"},
+            {"data/extra/later.tide", "game.variables.set('victimLaterTide', true);\n"}};
   }
   const game::BravioLua* victimLua() {
     for (const Value& s : play().scripts.luaArray->items)
@@ -106,6 +108,9 @@ TEST_F(OwnerTrust, AModsFinalisersSavesWatchEntriesAndFunctionsActAsThatMod) {
       "  attempt('setglobal', setGlobalFromScript, 'mods/victim/scripts/victim.lua', 'secret', 'changed')\n"
       "  attempt('othersave', getDataFromSave, 'victimsave', 'x')\n"
       "  attempt('remove', removeLuaScript, 'mods/victim/scripts/victim.lua')\n"
+      "  attempt('removetide', removeTideScript, 'mods/victim/scripts/victim.tide')\n"
+      "  attempt('startlua', addLuaScript, 'mods/victim/scripts/victim.lua', true)\n"
+      "  attempt('starttide', addTideScript, 'mods/victim/scripts/victim.tide', true)\n"
       "  attempt('owncall', callScript, '" + dir + "own.lua', 'mark', {'yes'})\n"
       "end\n"
       "function useSave() debugPrint('ownsave:' .. tostring(saveFile('x', 'y'))) end\n");
@@ -122,6 +127,9 @@ TEST_F(OwnerTrust, AModsFinalisersSavesWatchEntriesAndFunctionsActAsThatMod) {
       "  attempt('watchexpr', function() { PxG.watch.addExpression('Mods.globalMods', 'tidewatch'); });\n"
       "  PxG.watch.add(Type.resolveClass('backend.Mods'), 'ignoreModFolders', 'watchshared');\n"
       "  PxG.watch.add(Type.resolveClass('backend.Mods'), 'currentModDirectory', 'watchcurrent');\n"
+      "  attempt('gamestarttide', function() { game.initTideScript('mods/victim/scripts/victim.tide'); });\n"
+      "  attempt('gamestartlua', function() { game.startLuasNamed('data/extra/later.lua'); });\n"
+      "  attempt('gamestartnamed', function() { game.startTideScriptsNamed('data/extra/later.tide'); });\n"
       "  attempt('swapsave', function() { PxG.save = null; });\n"
       "  var forged = 'https://attacker.example\\n\\n(this is the game\\'s own update server)/a.ogg';\n"
       "  var sound = Type.createInstance(Type.resolveClass('prism.media.Sound'), []);\n"
@@ -178,6 +186,12 @@ TEST_F(OwnerTrust, AModsFinalisersSavesWatchEntriesAndFunctionsActAsThatMod) {
       {"setglobal:refused", "setGlobalFromScript: mods/victim/scripts/victim.lua is a script of another mod"},
       {"othersave:refused", "getDataFromSave: victimsave is a save of another mod"},
       {"remove:refused", "removeLuaScript: mods/victim/scripts/victim.lua is a script of another mod"},
+      {"removetide:refused", "removeTideScript: mods/victim/scripts/victim.tide is a script of another mod"},
+      {"startlua:refused", "addLuaScript: mods/victim/scripts/victim.lua is a script of another mod"},
+      {"starttide:refused", "addTideScript: mods/victim/scripts/victim.tide is a script of another mod"},
+      {"gamestarttide:refused", "mods/victim/scripts/victim.tide is a script of another mod"},
+      {"gamestartlua:refused", "mods/victim/data/extra/later.lua is a script of another mod"},
+      {"gamestartnamed:refused", "mods/victim/data/extra/later.tide is a script of another mod"},
       {"closure:refused", "cannot be called by mods/lanternlab/scripts/reach.tide, a script of another mod"},
       {"timers:refused", "a function of mods/victim/scripts/victim.tide cannot be called"},
       {"swapsave:refused", "pixie.PxG.save cannot be set by a mod's script"},
@@ -210,7 +224,8 @@ TEST_F(OwnerTrust, AModsFinalisersSavesWatchEntriesAndFunctionsActAsThatMod) {
       EXPECT_NE(seen.find(d.message), std::string::npos) << d.message << "\n" << seen;
     }
   }
-  for (const char* door : {"callscript", "getglobal", "setglobal", "othersave", "remove", "closure", "timers", "watchexpr",
+  for (const char* door : {"callscript", "getglobal", "setglobal", "othersave", "remove", "removetide", "startlua",
+                           "starttide", "gamestarttide", "gamestartlua", "gamestartnamed", "closure", "timers", "watchexpr",
                            "swapsave", "clearsave", "cleargamesave", "savepath", "savename", "makesave", "donate", "gradient",
                            "fontpath", "weekdir", "saveflush", "storeflush", "saveerase"})
     EXPECT_EQ(seen.find(std::string(door) + ":done"), std::string::npos) << door;
@@ -219,6 +234,18 @@ TEST_F(OwnerTrust, AModsFinalisersSavesWatchEntriesAndFunctionsActAsThatMod) {
   const game::BravioLua* victim = victimLua();
   ASSERT_TRUE(victim) << "another mod's script was stopped";
   EXPECT_FALSE(victim->closed);
+  // Its scripts run once each, as it started them.
+  int victimLuas = 0, victimTides = 0;
+  for (const Value& s : play().scripts.luaArray->items)
+    if (auto* lua = s.objectAs<game::BravioLua>(); lua && lua->scriptName.find("victim.lua") != std::string::npos)
+      ++victimLuas;
+  for (const Value& t : play().scripts.tidescriptArray->items)
+    if (auto* host = t.objectAs<game::ScriptHost>();
+        host && !host->get_closed() && host->get_origin().find("victim.tide") != std::string::npos)
+      ++victimTides;
+  EXPECT_EQ(victimLuas, 1);
+  EXPECT_EQ(victimTides, 1);
+  EXPECT_FALSE(play().variables->exists(Value("victimLater")) || play().variables->exists(Value("victimLaterTide")));
   EXPECT_EQ(game::Mods::currentModDirectory, "lanternlab");
   // The finaliser's fetch waits for the player, naming the host; its watch expression was not taken.
   game::Prompt* asked = prompt();

@@ -157,3 +157,40 @@ TEST_F(LuaApi, FlowFunctionsLeaveTheSong) {
 }
 
 }  // namespace
+
+namespace {
+
+// A sound let go of its tag by soundFadeCancel still ends as its own: the
+// sound played under that tag since keeps it (its end dropped the newer
+// sound's tag, so stopSound no longer reached the sound it played).
+TEST_F(LuaApi, ASoundThatLeftItsTagLeavesTheNextSoundsTag) {
+  startWith(R"(
+function onCreatePost()
+  playSound('Metronome_Tick', 1, 'snd')
+  setSoundTime('snd', getProperty('modchartSounds.snd.length', true) - 5)
+  soundFadeOut('snd', 10)
+  soundFadeCancel('snd')
+  check('a cancelled fade lets go of the tag', luaSoundExists('snd'), false)
+  playSound('Metronome_Tick', 1, 'snd')
+  done()
+end
+function onSoundFinished(tag)
+  finished = (finished or 0) + 1
+  if finished == 1 then setVar('keptAtFirstEnd', luaSoundExists(tag)) end
+  setVar('finished', finished)
+end
+)");
+  ASSERT_TRUE(checked()) << fails() << "\n" << logged();
+  EXPECT_EQ(fails(), "");
+  // The sounds play out on the audio device's own clock; their ends arrive
+  // with the application's events.
+  for (int i = 0; i < 200 && var("finished").toInt() < 2; ++i) {
+    ::usleep(10000);
+    prism::Lib::application()->runFrames(1);
+  }
+  EXPECT_EQ(var("finished").toInt(), 2);
+  EXPECT_TRUE(var("keptAtFirstEnd").toBool());
+  EXPECT_FALSE(play().modchartSounds->exists(Value("snd")));
+}
+
+}  // namespace

@@ -85,18 +85,21 @@ end
 }
 
 // What the game reads in every frame without a check (a sprite's or a
-// camera's points, the play state's note lists and tween map, the settings)
-// takes another value of its kind from a script, never none: the write is
+// camera's points, the play state's note lists and tween map, the settings,
+// the functions scripts made for every later script) takes another value of its kind from a script, never none: the write is
 // refused as a value of the wrong kind, and the song plays on drawn.
 TEST_F(LuaApi, NoneIsRefusedWhereTheGameReadsWithoutACheck) {
+  put("mods/scripts/later.lua", "setVar('laterRan', true)\n");
   startWith(R"(
 function onSongStart()
   -- Each path, and a field of what it holds that must still be there.
   local paths = {'labSign.scale', 'labSign.offset', 'labSign.origin', 'labSign.scrollFactor', 'labSign.velocity',
                  'dad.scale', 'iconP1.scale', 'scoreTxt.scale', 'strumLineNotes.members[4].scale',
                  'unspawnNotes[0].offset', 'camGame.scroll', 'camGame.targetOffset'}
+  makeAnimatedLuaSprite('offsets', 'notes', 0, 0)
   for _, path in ipairs({'notes', 'unspawnNotes', 'modchartTweens', 'eventNotes', 'noteTypes', 'daruverodMap',
-                         'dadMap', 'gfMap', 'variables', unpack(paths)}) do
+                         'dadMap', 'gfMap', 'variables', 'modchartSprites', 'modchartTexts', 'modchartTimers',
+                         'modchartSounds', 'modchartSaves', 'runtimeShaders', 'offsets.animOffsets', unpack(paths)}) do
     local ok, err = pcall(setProperty, path, nil)
     check(path .. ' refused', ok, false)
     check(path .. ' says why', tostring(err):find(', got Null', 1, true) ~= nil, true)
@@ -111,6 +114,24 @@ function onSongStart()
   check('unspawnNotes kept', getProperty('unspawnNotes.length') > 0, true)
   check('settings refused', (pcall(setPropertyFromClass, 'backend.ClientPrefs', 'data', nil)), false)
   check('settings kept', getPropertyFromClass('backend.ClientPrefs', 'data.downScroll'), false)
+  -- Every script started later reads the functions scripts made for it.
+  check('script functions refused', (pcall(setPropertyFromClass, 'kelvolua.BravioLua', 'customFunctions', nil)), false)
+  addLuaScript('scripts/later')
+  check('a later script starts', getVar('laterRan'), true)
+  runTideCode('parentLua.runtimeShaders = null;')
+  check('the shader sources of the script kept', initLuaShader('none'), false)
+  -- The functions of tags still find their maps.
+  addOffset('offsets', 'idle', 1, 2)
+  check('an offset kept', getProperty('offsets.animOffsets.idle', true) ~= nil, true)
+  makeLuaText('mapText', 'x', 10, 0, 0)
+  check('a text kept', setTextString('mapText', 'y'), true)
+  runTimer('mapTimer', 5)
+  check('a timer kept', getProperty('modchartTimers.mapTimer.time', true), 5)
+  playSound('Metronome_Tick', 1, 'mapSound')
+  check('a sound kept', luaSoundExists('mapSound'), true)
+  initSaveData('mapSave')
+  setDataFromSave('mapSave', 'k', 1)
+  check('a save kept', getDataFromSave('mapSave', 'k'), 1)
   setProperty('labSign.scale.x', 2)
   check('a point still takes its numbers', getProperty('labSign.scale.x'), 2)
   doTweenAlpha('fade', 'labSign', 0.5, 0.2)

@@ -151,6 +151,42 @@ function onUpdate() setVar('stillCalled', true) end
   EXPECT_TRUE(play().variables->get(Value("stillCalled")).isNull());
 }
 
+// The game calls the scripts from its lists: a script that puts other lists
+// there during that pass (none reads as empty ones) leaves the pass going
+// over the lists it began with; the list it freed ended the game.
+TEST_F(LuaApiScripts, AScriptThatReplacesTheScriptListsDuringAPassLeavesTheSongGoing) {
+  put("mods/scripts/after.lua", "function onUpdate() setVar('afterCalled', (getVar('afterCalled') or 0) + 1) end\n");
+  startWith(R"(
+function onUpdate()
+  if not replaced then
+    replaced = true
+    setProperty('tidescriptArray', nil)
+    setProperty('luaArray', nil)
+  end
+end
+)");
+  songGoesOn("after the script lists were replaced");
+  EXPECT_TRUE(play().scripts.luaArray->items.empty());
+}
+
+// A script asking its Lua script by name for the message of an error takes
+// at most what the running call holds: past it, the status text alone (each
+// ask took a value below the call and wrecked the stack under the script).
+TEST_F(LuaApiScripts, AnErrorMessageAskedByNameTakesNothingBelowTheRunningCall) {
+  startWith(R"(
+function onCreatePost()
+  local kept = {1, 2, 3}
+  local last = runTideCode("var out = []; for (i in 0...20) out.push(parentLua.getErrorMessage(2)); return out[19];")
+  check('the status text', last, 'Runtime Error')
+  check('what the function holds', #kept, 3)
+  done()
+end
+)");
+  ASSERT_TRUE(checked()) << fails() << "\n" << logged();
+  EXPECT_EQ(fails(), "");
+  songGoesOn("after the error messages asked by name");
+}
+
 TEST_F(LuaApiScripts, TideScriptPresetAndTheLuaScriptsTideScript) {
   put("mods/scripts/probe.tide", R"(
 var fails = [];
