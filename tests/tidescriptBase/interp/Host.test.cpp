@@ -260,6 +260,18 @@ TEST(Host, RunGuardReadsTheClockAfterAHostCallOnALongListOrText) {
   }
 }
 
+TEST(Host, ATextSearchedForALongAlmostMatchingTextIsAnsweredInOneGo) {
+  // A search compared the whole needle at every place of the text: one
+  // call with a text of four megabytes and a needle of two ran for minutes,
+  // past the run's time, which is read only between the script's steps.
+  auto in = rt::make<Interp>();
+  const std::string script = "var s = 'a'; for (i in 0...22) s = s + s; var n = 'a'; for (i in 0...21) n = n + n;\n"
+                             "var sub = n + 'b'; var hit = s + 'b';\n"
+                             "[s.indexOf(sub), s.lastIndexOf(sub), hit.indexOf(sub) == hit.length - sub.length,\n"
+                             " hit.lastIndexOf(sub) == hit.length - sub.length, hit.lastIndexOf(sub, 5)]";
+  EXPECT_EQ(run(script, in.get()), "[-1,-1,true,true,-1]");
+}
+
 // A function body in braces runs from its layout, made on its first call;
 // one without braces is walked. Each expression and condition gives in the
 // first what it gives in the second, for arguments of every kind and for
