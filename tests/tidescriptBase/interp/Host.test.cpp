@@ -13,6 +13,7 @@
 #include "runtime/Weak.h"
 #include "runtime/fs/PathGate.h"
 #include "runtime/sys/Log.h"
+#include "runtime/sys/ScriptAccount.h"
 #include "tidescriptBase/Script.h"
 #include "tests/support/HostHeldCycles.h"
 
@@ -256,6 +257,28 @@ TEST(Host, RunGuardReadsTheClockAfterAHostCallOnALongListOrText) {
                                "while (true) { " + std::string(work) + "; rounds.n++; }";
     EXPECT_EQ(run(script, in.get()), "error: test:2: Script run limit reached") << work;
     // Stopped at its time, a few rounds in, not at the next check of the steps.
+    EXPECT_LT(rounds.asRecord()->get("n").toInt(), 1000) << work;
+  }
+}
+
+TEST(Host, RunGuardReadsTheClockAfterTheTextOfALongList) {
+  // A list compared with a text is compared by its own text: a loop that did
+  // so each round with a list holding a text of megabytes made megabytes a
+  // step, and ran on for minutes before the clock was read again.
+  struct Account : rt::ScriptAccount {
+    void keep(rt::Object&, size_t) override {}
+    void warn(const std::string&) override {}
+  } account;
+  account.outOfTime = &Interp::outOfTime;  // as the game's host gives its scripts
+  auto in = rt::make<Interp>();
+  in->account = &account;
+  in->maxSeconds = 0.05;
+  for (const char* work : {"big == 'x'", "'x' < big", "switch (big) { case 'x': 0; default: 1; }"}) {
+    rt::Value rounds = rt::record({{"n", 0}});
+    in->variables->set("rounds", rounds);
+    const std::string script = "var s = 'x'; for (i in 0...22) s = s + s; var big = [s];\n"
+                               "while (true) { " + std::string(work) + "; rounds.n++; }";
+    EXPECT_EQ(run(script, in.get()), "error: test:2: Script run limit reached") << work;
     EXPECT_LT(rounds.asRecord()->get("n").toInt(), 1000) << work;
   }
 }
