@@ -8,6 +8,7 @@
 #include "runtime/Record.h"
 #include "runtime/Traits.h"
 #include "runtime/sys/Log.h"
+#include "runtime/text/TextWalk.h"
 #include "tidescriptBase/BaseTypes.h"
 #include "tidescriptBase/Error.h"
 #include "tidescriptBase/Members.h"
@@ -174,7 +175,12 @@ void Interp::resetVariables() {
     if (a.size() > 1) {
       std::vector<rt::Value> rest(a.begin() + 1, a.end());
       pos.asRecord()->set("customParams", rt::toValue(rest));
-      for (const rt::Value& v : rest) message += "," + v.toString();
+      // Each text is held to the room its script's mod has, and so is the
+      // line: forty texts of a few megabytes made a line of gigabytes.
+      for (const rt::Value& v : rest) {
+        rt::TextWalk::append(message, ",", "trace");
+        rt::TextWalk::append(message, v.toString(), "trace");
+      }
     }
     rt::Log::trace(pos.get("fileName").toString(), pos.get("lineNumber").toInt(), message);
     return rt::Value();

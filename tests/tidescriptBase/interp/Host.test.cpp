@@ -16,6 +16,7 @@
 #include "runtime/sys/ScriptAccount.h"
 #include "tidescriptBase/Script.h"
 #include "tests/support/HostHeldCycles.h"
+#include "tests/support/ModScript.h"
 
 namespace {
 
@@ -261,10 +262,11 @@ TEST(Host, RunGuardReadsTheClockAfterAHostCallOnALongListOrText) {
   }
 }
 
-TEST(Host, RunGuardReadsTheClockAfterTheTextOfALongList) {
-  // A list compared with a text is compared by its own text: a loop that did
-  // so each round with a list holding a text of megabytes made megabytes a
-  // step, and ran on for minutes before the clock was read again.
+TEST(Host, RunGuardReadsTheClockAfterWorkOnALongText) {
+  // Texts compared, a number read from a text, a list compared with a text
+  // by its own text: each took a step however long the text, so a loop that
+  // did one of them each round with texts of megabytes ran on for minutes
+  // before the clock was read again.
   struct Account : rt::ScriptAccount {
     void keep(rt::Object&, size_t) override {}
     void warn(const std::string&) override {}
@@ -273,11 +275,13 @@ TEST(Host, RunGuardReadsTheClockAfterTheTextOfALongList) {
   auto in = rt::make<Interp>();
   in->account = &account;
   in->maxSeconds = 0.05;
-  for (const char* work : {"big == 'x'", "'x' < big", "switch (big) { case 'x': 0; default: 1; }"}) {
+  for (const char* work : {"s == t", "s < t", "d - 0", "d | 0", "big == 'x'", "'x' < big",
+                           "switch (big) { case 'x': 0; default: 1; }"}) {
     rt::Value rounds = rt::record({{"n", 0}});
     in->variables->set("rounds", rounds);
-    const std::string script = "var s = 'x'; for (i in 0...22) s = s + s; var big = [s];\n"
-                               "while (true) { " + std::string(work) + "; rounds.n++; }";
+    const std::string script =
+        "var s = 'x'; var d = '1'; for (i in 0...22) { s = s + s; d = d + d; } var t = s + ''; var big = [s];\n"
+        "while (true) { " + std::string(work) + "; rounds.n++; }";
     EXPECT_EQ(run(script, in.get()), "error: test:2: Script run limit reached") << work;
     EXPECT_LT(rounds.asRecord()->get("n").toInt(), 1000) << work;
   }
@@ -485,14 +489,30 @@ TEST(Host, GrowthThroughHostCallsAndLiteralsCounts) {
 
 TEST(Host, Trace) {
   std::vector<std::string> lines;
-  rt::Log::setHook([&](std::string_view file, int32_t line, std::string_view msg) {
+  auto hook = [&](std::string_view file, int32_t line, std::string_view msg) {
     lines.push_back(rt::Log::formatLine(file, line, msg));
-  });
+  };
+  rt::Log::setHook(hook);
   EXPECT_EQ(run("1;\ntrace('hi', 1, [2]); trace();"), "null");
   rt::Log::setHook(nullptr);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], "test:2: hi,1,[2]");
   EXPECT_EQ(lines[1], "test:2: null");
+
+  // Its line is held to the room of the script's mod: forty texts of a
+  // quarter megabyte are no line for a mod with four megabytes left.
+  lines.clear();
+  rt::Log::setHook(hook);
+  pxtest::ModScript mod(4);
+  auto in = rt::make<Interp>();
+  in->account = &mod;
+  std::string many = "var s = 'x'; for (i in 0...18) s = s + s; trace('t'";
+  for (int i = 0; i < 40; ++i) many += ", s";
+  EXPECT_EQ(run(many + ");", in.get()).substr(0, 23), "error: trace would take");
+  EXPECT_EQ(run("trace('t', 'a', 'b');", in.get()), "null");
+  rt::Log::setHook(nullptr);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], "test:1: t,a,b");
 }
 
 TEST(Host, ReflectedObjects) {
