@@ -285,6 +285,10 @@ TEST(Host, RunGuardReadsTheClockAfterWorkOnALongText) {
     EXPECT_EQ(run(script, in.get()), "error: test:2: Script run limit reached") << work;
     EXPECT_LT(rounds.asRecord()->get("n").toInt(), 1000) << work;
   }
+  // With no loop or call left to stop at, the run stops at such work itself.
+  std::string straight = "var s = 'x'; for (i in 0...22) s = s + s; var t = s + '';\n";
+  for (int i = 0; i < 4000; ++i) straight += "s == t; ";
+  EXPECT_EQ(run(straight + "'done'", in.get()), "error: test:2: Script run limit reached");
 }
 
 TEST(Host, ATextSearchedForALongAlmostMatchingTextIsAnsweredInOneGo) {
