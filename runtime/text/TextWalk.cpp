@@ -34,7 +34,11 @@ TextWalk::~TextWalk() {
   if (!entered_) return;
   Walk& w = walk;
   w.open.pop_back();
-  if (w.open.empty()) w.entries = 0;
+  if (!w.open.empty()) return;
+  // A text of many values takes its time by their number, however short it
+  // comes out: the script's run reads its clock.
+  if (w.entries >= kManyEntries) ScriptAccount::runningOutOfTime();
+  w.entries = 0;
 }
 
 void TextWalk::append(std::string& out, std::string_view piece, std::string_view what) {

@@ -39,6 +39,9 @@ class PX_RUNTIME_API TextWalk {
 
   static constexpr size_t kMaxDepth = 200;
   static constexpr size_t kMaxEntries = 100000;
+  // Past so many values entered, the end of a text's making reads the
+  // running script's clock (ScriptAccount::runningOutOfTime).
+  static constexpr size_t kManyEntries = 4096;
 
  private:
   bool entered_ = false;

@@ -264,9 +264,9 @@ TEST(Host, RunGuardReadsTheClockAfterAHostCallOnALongListOrText) {
 
 TEST(Host, RunGuardReadsTheClockAfterWorkOnALongText) {
   // Texts compared, a number read from a text, a list compared with a text
-  // by its own text: each took a step however long the text, so a loop that
-  // did one of them each round with texts of megabytes ran on for minutes
-  // before the clock was read again.
+  // by its own text: each took a step however long the text or however many
+  // values it held, so a loop that did one of them each round with texts of
+  // megabytes ran on for minutes before the clock was read again.
   struct Account : rt::ScriptAccount {
     void keep(rt::Object&, size_t) override {}
     void warn(const std::string&) override {}
@@ -276,13 +276,14 @@ TEST(Host, RunGuardReadsTheClockAfterWorkOnALongText) {
   in->account = &account;
   in->maxSeconds = 0.05;
   for (const char* work : {"s == t", "s < t", "d - 0", "d | 0", "big == 'x'", "'x' < big",
-                           "switch (big) { case 'x': 0; default: 1; }"}) {
+                           "switch (big) { case 'x': 0; default: 1; }", "many == 'x'"}) {
     rt::Value rounds = rt::record({{"n", 0}});
     in->variables->set("rounds", rounds);
     const std::string script =
         "var s = 'x'; var d = '1'; for (i in 0...22) { s = s + s; d = d + d; } var t = s + ''; var big = [s];\n"
+        "var many = []; for (i in 0...30) many = [many, many];\n"
         "while (true) { " + std::string(work) + "; rounds.n++; }";
-    EXPECT_EQ(run(script, in.get()), "error: test:2: Script run limit reached") << work;
+    EXPECT_EQ(run(script, in.get()), "error: test:3: Script run limit reached") << work;
     EXPECT_LT(rounds.asRecord()->get("n").toInt(), 1000) << work;
   }
   // With no loop or call left to stop at, the run stops at such work itself.
