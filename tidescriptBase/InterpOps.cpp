@@ -116,8 +116,9 @@ rt::Value Interp::applyOp(int op, const rt::Value& l, const rt::Value& r) {
   rt::Value v = opValue(op, l, r);
   // Work on a long text reads the run's clock (ValueRules): once that finds
   // the time spent, the run stops here, also in code with no loop or call
-  // of its own to stop at.
-  if (Interp* in = running_; in && in->halted_) [[unlikely]]
+  // of its own to stop at. (Memory the host kept past the limit stops the
+  // run at its next step, as before.)
+  if (Interp* in = running_; in && in->halted_ && !in->overMemory_) [[unlikely]]
     in->checkRun();
   return v;
 }
