@@ -83,12 +83,22 @@ class Interp::EntryScope {
     if (in.timed_)
       in.deadline_ = std::chrono::steady_clock::now() +
                      std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(in.maxSeconds));
+    // A run started from inside another evaluator's run (a host call of that
+    // run's script that runs another script) takes that run's time: it ends
+    // by that run's end too, so that a loop of such calls cannot spend each
+    // inner run's whole budget at every turn.
+    if (outer_ && outer_->timed_ && (!in.timed_ || outer_->deadline_ < in.deadline_)) {
+      in.timed_ = true;
+      in.deadline_ = outer_->deadline_;
+    }
     in.nextCheck_ = in.timed_ ? std::min<int64_t>(in.stepLimit_, 4096) : in.stepLimit_;
     in.measureAt_ = in.nextMeasure();
   }
   ~EntryScope() {
     if (in_.entries_ == 1) {
       running_ = outer_;
+      // An inner run that was stopped has the outer one read its clock at its next step.
+      if (outer_ && in_.halted_) outer_->nextCheck_ = 0;
       // What it holds now, as counted, is in its mod's sum until its next measure.
       in_.budget.set(in_.held_);
     }

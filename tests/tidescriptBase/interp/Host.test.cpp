@@ -292,6 +292,30 @@ TEST(Host, RunGuardReadsTheClockAfterWorkOnALongText) {
   EXPECT_EQ(run(straight + "'done'", in.get()), "error: test:2: Script run limit reached");
 }
 
+TEST(Host, ARunStartedInsideAnotherRunEndsByThatRunsTime) {
+  // A host function of one script that runs another script's function: each
+  // inner run had its own whole budget, so a loop of such calls spent a
+  // second at every turn and read its own clock only every few thousand.
+  auto outer = rt::make<Interp>();
+  auto inner = rt::make<Interp>();
+  outer->maxSeconds = 0.05;
+  inner->maxSeconds = 1;
+  run("function spin() { while (true) {} }", inner.get());
+  outer->variables->set("other", rt::Value(rt::fn([&](rt::Args) {
+    try {
+      callGlobal(*inner, "spin");
+    } catch (const rt::Exception&) {
+    }
+    return rt::Value();
+  })));
+  rt::Value rounds = rt::record({{"n", 0}});
+  outer->variables->set("rounds", rounds);
+  EXPECT_EQ(run("while (true) { other(); rounds.n++; }", outer.get()), "error: test:1: Script run limit reached");
+  EXPECT_LE(rounds.asRecord()->get("n").toInt(), 1);
+  // Alone, the inner script still has its own budget.
+  EXPECT_EQ(run("var n = 0; for (i in 0...5000) n++; n", inner.get()), "5000f");
+}
+
 TEST(Host, ATextSearchedForALongAlmostMatchingTextIsAnsweredInOneGo) {
   // A search compared the whole needle at every place of the text: one
   // call with a text of four megabytes and a needle of two ran for minutes,
