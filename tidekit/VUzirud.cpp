@@ -11,6 +11,7 @@
 #include "runtime/fs/FileSystem.h"
 #include "runtime/std/Type.h"
 #include "runtime/sys/Log.h"
+#include "runtime/sys/ModBudget.h"
 #include "runtime/sys/Timer.h"
 #include "tidekit/backend/VUzirudTypedGlobalMap.h"
 #include "tidescriptBase/Tools.h"
@@ -58,6 +59,10 @@ VUzirud::VUzirud(const std::string& file, bool doPreset, bool startExecute) {
   interp->maxSteps = runSteps;
   interp->maxSeconds = runSeconds;
   interp->maxHeldBytes = memoryLimit;
+  // A script made while a mod's script runs (one of a folder it lists) holds
+  // its values in that mod's room, beside the rest of the mod's.
+  if (rt::ModBudget* maker = rt::ModBudget::running(); maker && maker->isMod())
+    interp->budget.join(maker->shared_from_this());
   parser = rt::make<tidescriptBase::Parser>();
   if (doPreset) VUzirud::preset();
   for (const auto& [k, v] : globalVariables->entries())

@@ -8,6 +8,7 @@
 #include "runtime/Record.h"
 #include "runtime/Traits.h"
 #include "runtime/sys/Log.h"
+#include "runtime/text/TextWalk.h"
 #include "tidescriptBase/BaseTypes.h"
 #include "tidescriptBase/Error.h"
 #include "tidescriptBase/Members.h"
@@ -82,12 +83,22 @@ class Interp::EntryScope {
     if (in.timed_)
       in.deadline_ = std::chrono::steady_clock::now() +
                      std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(in.maxSeconds));
+    // A run started from inside another evaluator's run (a host call of that
+    // run's script that runs another script) takes that run's time: it ends
+    // by that run's end too, so that a loop of such calls cannot spend each
+    // inner run's whole budget at every turn.
+    if (outer_ && outer_->timed_ && (!in.timed_ || outer_->deadline_ < in.deadline_)) {
+      in.timed_ = true;
+      in.deadline_ = outer_->deadline_;
+    }
     in.nextCheck_ = in.timed_ ? std::min<int64_t>(in.stepLimit_, 4096) : in.stepLimit_;
     in.measureAt_ = in.nextMeasure();
   }
   ~EntryScope() {
     if (in_.entries_ == 1) {
       running_ = outer_;
+      // An inner run that was stopped has the outer one read its clock at its next step.
+      if (outer_ && in_.halted_) outer_->nextCheck_ = 0;
       // What it holds now, as counted, is in its mod's sum until its next measure.
       in_.budget.set(in_.held_);
     }
@@ -174,7 +185,12 @@ void Interp::resetVariables() {
     if (a.size() > 1) {
       std::vector<rt::Value> rest(a.begin() + 1, a.end());
       pos.asRecord()->set("customParams", rt::toValue(rest));
-      for (const rt::Value& v : rest) message += "," + v.toString();
+      // Each text is held to the room its script's mod has, and so is the
+      // line: forty texts of a few megabytes made a line of gigabytes.
+      for (const rt::Value& v : rest) {
+        rt::TextWalk::append(message, ",", "trace");
+        rt::TextWalk::append(message, v.toString(), "trace");
+      }
     }
     rt::Log::trace(pos.get("fileName").toString(), pos.get("lineNumber").toInt(), message);
     return rt::Value();

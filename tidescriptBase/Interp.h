@@ -151,6 +151,13 @@ class PX_TIDESCRIPTBASE_API Interp final : public rt::Object {
   // Whether the run in progress on this thread has spent its time or steps;
   // once it has, its next step stops it.
   static bool outOfTime();
+  // Work on a text of so many bytes (texts compared, a number read from
+  // one) takes its time by that length, not one step: after work on a long
+  // text the run in progress reads its clock at once.
+  static void workedOnText(size_t bytes) {
+    if (bytes >= kLongBytes) [[unlikely]]
+      outOfTime();
+  }
   // What the script's values come to now, as the limit counts them; the
   // walk gives up as soon as it is past `stopAt`.
   size_t measureHeld(size_t stopAt = SIZE_MAX);

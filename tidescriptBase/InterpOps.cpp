@@ -72,39 +72,55 @@ int Interp::opIndex(const std::string& text) noexcept {
   return -1;
 }
 
-rt::Value Interp::applyOp(int op, const rt::Value& l, const rt::Value& r) {
+namespace {
+
+rt::Value opValue(int op, const rt::Value& l, const rt::Value& r) {
   using V = ValueRules;
+  using I = Interp;
   switch (op) {
-    case OpAdd:
-    case OpAddAssign: return addValues(l, r);
-    case OpSub:
-    case OpSubAssign: return V::number(V::toFloat(l) - V::toFloat(r));
-    case OpMul:
-    case OpMulAssign: return V::number(V::toFloat(l) * V::toFloat(r));
-    case OpDiv:
-    case OpDivAssign: return V::number(V::toFloat(l) / V::toFloat(r));
-    case OpMod:
-    case OpModAssign: return V::number(std::fmod(V::toFloat(l), V::toFloat(r)));
-    case OpAnd:
-    case OpAndAssign: return rt::Value(V::toInt(l) & V::toInt(r));
-    case OpOr:
-    case OpOrAssign: return rt::Value(V::toInt(l) | V::toInt(r));
-    case OpXor:
-    case OpXorAssign: return rt::Value(V::toInt(l) ^ V::toInt(r));
-    case OpShl:
-    case OpShlAssign: return rt::Value(int32_t(uint32_t(V::toInt(l)) << (V::toInt(r) & 31)));
-    case OpShr:
-    case OpShrAssign: return rt::Value(V::toInt(l) >> (V::toInt(r) & 31));
-    case OpUShr:
-    case OpUShrAssign: return rt::Value(int32_t(uint32_t(V::toInt(l)) >> (V::toInt(r) & 31)));
-    case OpEq: return rt::Value(V::looseEquals(l, r));
-    case OpNeq: return rt::Value(!V::looseEquals(l, r));
-    case OpGte: return rt::Value(V::lessEq(r, l));
-    case OpLte: return rt::Value(V::lessEq(l, r));
-    case OpGt: return rt::Value(V::less(r, l));
-    case OpLt: return rt::Value(V::less(l, r));
+    case I::OpAdd:
+    case I::OpAddAssign: return addValues(l, r);
+    case I::OpSub:
+    case I::OpSubAssign: return V::number(V::toFloat(l) - V::toFloat(r));
+    case I::OpMul:
+    case I::OpMulAssign: return V::number(V::toFloat(l) * V::toFloat(r));
+    case I::OpDiv:
+    case I::OpDivAssign: return V::number(V::toFloat(l) / V::toFloat(r));
+    case I::OpMod:
+    case I::OpModAssign: return V::number(std::fmod(V::toFloat(l), V::toFloat(r)));
+    case I::OpAnd:
+    case I::OpAndAssign: return rt::Value(V::toInt(l) & V::toInt(r));
+    case I::OpOr:
+    case I::OpOrAssign: return rt::Value(V::toInt(l) | V::toInt(r));
+    case I::OpXor:
+    case I::OpXorAssign: return rt::Value(V::toInt(l) ^ V::toInt(r));
+    case I::OpShl:
+    case I::OpShlAssign: return rt::Value(int32_t(uint32_t(V::toInt(l)) << (V::toInt(r) & 31)));
+    case I::OpShr:
+    case I::OpShrAssign: return rt::Value(V::toInt(l) >> (V::toInt(r) & 31));
+    case I::OpUShr:
+    case I::OpUShrAssign: return rt::Value(int32_t(uint32_t(V::toInt(l)) >> (V::toInt(r) & 31)));
+    case I::OpEq: return rt::Value(V::looseEquals(l, r));
+    case I::OpNeq: return rt::Value(!V::looseEquals(l, r));
+    case I::OpGte: return rt::Value(V::lessEq(r, l));
+    case I::OpLte: return rt::Value(V::lessEq(l, r));
+    case I::OpGt: return rt::Value(V::less(r, l));
+    case I::OpLt: return rt::Value(V::less(l, r));
     default: return rt::Value();
   }
+}
+
+}  // namespace
+
+rt::Value Interp::applyOp(int op, const rt::Value& l, const rt::Value& r) {
+  rt::Value v = opValue(op, l, r);
+  // Work on a long text reads the run's clock (ValueRules): once that finds
+  // the time spent, the run stops here, also in code with no loop or call
+  // of its own to stop at. (Memory the host kept past the limit stops the
+  // run at its next step, as before.)
+  if (Interp* in = running_; in && in->halted_ && !in->overMemory_) [[unlikely]]
+    in->checkRun();
+  return v;
 }
 
 void Interp::initOps() {

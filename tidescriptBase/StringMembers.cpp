@@ -48,12 +48,12 @@ bool StringMembers::call(const std::string& s, std::string_view name, rt::Args a
   } else if (name == "indexOf") {
     std::string sub = argText(a, 0);
     int32_t from = std::clamp(argInt(a, 1, 0), 0, len);
-    size_t at = s.find(sub, size_t(from));
+    size_t at = rt::StringTools::find(s, sub, size_t(from));
     out = rt::Value(at == std::string::npos ? -1 : int32_t(at));
   } else if (name == "lastIndexOf") {
     std::string sub = argText(a, 0);
     int32_t from = argInt(a, 1, len);
-    size_t at = from < 0 ? std::string::npos : s.rfind(sub, size_t(from));
+    size_t at = from < 0 ? std::string::npos : rt::StringTools::findLast(s, sub, size_t(from));
     out = rt::Value(at == std::string::npos ? -1 : int32_t(at));
   } else if (name == "split") {
     std::vector<std::string> parts = rt::StringTools::split(s, argText(a, 0));

@@ -1,22 +1,30 @@
 #include "tidescriptBase/ValueRules.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
 #include "runtime/Enum.h"
 #include "runtime/Function.h"
+#include "tidescriptBase/Interp.h"
 
 namespace tidescriptBase {
 
 double ValueRules::slowFloat(const rt::Value& v) noexcept {
   if (v.isBool()) return v.asBool() ? 1 : 0;
-  if (v.isString()) return std::strtod(v.asString().c_str(), nullptr);
+  if (v.isString()) {
+    Interp::workedOnText(v.asString().size());  // its digits are read to their end
+    return std::strtod(v.asString().c_str(), nullptr);
+  }
   return 0;
 }
 
 int32_t ValueRules::slowInt(const rt::Value& v) noexcept {
   if (v.isBool()) return v.asBool() ? 1 : 0;
-  if (v.isString()) return int32_t(uint32_t(std::strtol(v.asString().c_str(), nullptr, 10)));
+  if (v.isString()) {
+    Interp::workedOnText(v.asString().size());
+    return int32_t(uint32_t(std::strtol(v.asString().c_str(), nullptr, 10)));
+  }
   return 0;
 }
 
@@ -50,7 +58,10 @@ int compare(const rt::Value& a, const rt::Value& b) {
     if (std::isnan(x) || std::isnan(y)) return 2;
     return x < y ? -1 : (x > y ? 1 : 0);
   }
-  if (ca == Class::String && cb == Class::String) return a.asString().compare(b.asString()) < 0 ? -1 : (a.asString() == b.asString() ? 0 : 1);
+  if (ca == Class::String && cb == Class::String) {
+    Interp::workedOnText(std::min(a.asString().size(), b.asString().size()));
+    return a.asString().compare(b.asString()) < 0 ? -1 : (a.asString() == b.asString() ? 0 : 1);
+  }
   if (ca == Class::String && cb == Class::Other) {
     std::string t = b.toString();
     return a.asString() < t ? -1 : (a.asString() == t ? 0 : 1);
@@ -74,7 +85,11 @@ bool ValueRules::looseEquals(const rt::Value& a, const rt::Value& b) noexcept {
   Class ca = classOf(a), cb = classOf(b);
   if (ca == Class::IntLike && cb == Class::IntLike) return intLike(a) == intLike(b);
   if (isNumeric(ca) && isNumeric(cb)) return numeric(a) == numeric(b);
-  if (ca == Class::String && cb == Class::String) return a.asString() == b.asString();
+  if (ca == Class::String && cb == Class::String) {
+    // Texts of one length are compared to their first difference.
+    if (a.asString().size() == b.asString().size()) Interp::workedOnText(a.asString().size());
+    return a.asString() == b.asString();
+  }
   if (isNumeric(ca) || isNumeric(cb)) return false;
   try {
     if (ca == Class::String) return a.asString() == b.toString();

@@ -24,6 +24,7 @@
 #include "runtime/Enum.h"
 #include "runtime/Record.h"
 #include "runtime/Reflect.h"
+#include "runtime/sys/ScriptAccount.h"
 #include "runtime/ds/Map.h"
 #include "runtime/text/Utf8.h"
 #include "runtime/time/Date.h"
@@ -653,7 +654,18 @@ class Text {
     if (text_.size() - used_ < n) grow(n);
     return text_.data() + used_;
   }
-  void grow(size_t n) { text_.resize(std::max(text_.size() * 2, used_ + n + 240)); }
+  void grow(size_t n) {
+    const size_t size = std::max(text_.size() * 2, used_ + n + 240);
+    // A value that holds another many times over is written out as often:
+    // while a script's code runs, the text is held to its mod's room as it
+    // grows, and its making reads the run's clock.
+    if (size >= kRoomCheckFrom && ScriptAccount::running()) {
+      ScriptAccount::admitBuilt(size, "Json.stringify");
+      ScriptAccount::runningOutOfTime();
+    }
+    text_.resize(size);
+  }
+  static constexpr size_t kRoomCheckFrom = size_t(1) << 20;
 
   std::string text_;
   size_t used_ = 0;

@@ -1,6 +1,8 @@
 #include "runtime/text/StringTools.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "runtime/ClassBuilder.h"
 #include "runtime/sys/ScriptAccount.h"
@@ -36,6 +38,27 @@ std::string StringTools::rtrim(std::string_view s) {
 
 std::string StringTools::trim(std::string_view s) { return ltrim(rtrim(s)); }
 
+size_t StringTools::find(std::string_view s, std::string_view sub, size_t from) noexcept {
+  if (from > s.size()) return std::string_view::npos;
+  if (sub.empty()) return from;
+  // The C library's search is linear whatever the texts (two-way matching).
+  const void* at = ::memmem(s.data() + from, s.size() - from, sub.data(), sub.size());
+  return at ? size_t(static_cast<const char*>(at) - s.data()) : std::string_view::npos;
+}
+
+size_t StringTools::findLast(std::string_view s, std::string_view sub, size_t from) {
+  // A short `sub` costs the plain search little at each place.
+  constexpr size_t kLongSub = 256;
+  if (sub.size() < kLongSub) return s.rfind(sub, from);
+  if (sub.size() > s.size()) return std::string_view::npos;
+  const size_t last = std::min(from, s.size() - sub.size());  // the last place a match may start
+  // The first match in the reversed texts is the last one in them.
+  const std::string window(s.rend() - std::ptrdiff_t(last + sub.size()), s.rend());
+  const std::string reversed(sub.rbegin(), sub.rend());
+  const size_t at = find(window, reversed);
+  return at == std::string_view::npos ? at : last - at;
+}
+
 namespace {
 
 // The bytes a replacement makes: when each match grows, the result is the
@@ -49,7 +72,9 @@ void admitReplaced(std::string_view s, std::string_view sub, std::string_view by
     for (size_t pos = 0; pos < s.size(); ++matches) utf8::decode(s, pos);
     matches = matches ? matches - 1 : 0;
   } else {
-    for (size_t at = s.find(sub); at != std::string_view::npos; at = s.find(sub, at + sub.size())) ++matches;
+    for (size_t at = StringTools::find(s, sub); at != std::string_view::npos;
+         at = StringTools::find(s, sub, at + sub.size()))
+      ++matches;
   }
   const size_t growth = by.size() - sub.size();
   const size_t bytes = matches > (SIZE_MAX - s.size()) / growth ? SIZE_MAX : s.size() + matches * growth;
@@ -71,7 +96,7 @@ std::string StringTools::replace(std::string_view s, std::string_view sub, std::
     return out;
   }
   size_t from = 0;
-  for (size_t at; (at = s.find(sub, from)) != std::string_view::npos; from = at + sub.size()) {
+  for (size_t at; (at = find(s, sub, from)) != std::string_view::npos; from = at + sub.size()) {
     out += s.substr(from, at - from);
     out += by;
   }
@@ -185,7 +210,9 @@ void admitPieces(std::string_view s, std::string_view sep) {
     pieces = 0;
     for (size_t pos = 0; pos < s.size(); ++pieces) utf8::decode(s, pos);
   } else {
-    for (size_t at = s.find(sep); at != std::string_view::npos; at = s.find(sep, at + sep.size())) ++pieces;
+    for (size_t at = StringTools::find(s, sep); at != std::string_view::npos;
+         at = StringTools::find(s, sep, at + sep.size()))
+      ++pieces;
   }
   constexpr size_t kPerPiece = sizeof(std::string) + 64;  // the text, and the value made of it
   ScriptAccount::admitBuilt(s.size() + pieces * kPerPiece, "StringTools.split");
@@ -205,7 +232,7 @@ std::vector<std::string> StringTools::split(std::string_view s, std::string_view
     return out;
   }
   size_t from = 0;
-  for (size_t at; (at = s.find(sep, from)) != std::string_view::npos; from = at + sep.size())
+  for (size_t at; (at = find(s, sep, from)) != std::string_view::npos; from = at + sep.size())
     out.emplace_back(s.substr(from, at - from));
   out.emplace_back(s.substr(from));
   return out;

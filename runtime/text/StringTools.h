@@ -23,7 +23,15 @@ class PX_RUNTIME_API StringTools {
   static std::string trim(std::string_view s);
   static bool startsWith(std::string_view s, std::string_view start) noexcept { return s.starts_with(start); }
   static bool endsWith(std::string_view s, std::string_view end) noexcept { return s.ends_with(end); }
-  static bool contains(std::string_view s, std::string_view value) noexcept { return s.find(value) != std::string_view::npos; }
+  static bool contains(std::string_view s, std::string_view value) noexcept { return find(s, value) != std::string_view::npos; }
+  // Where `sub` first occurs in `s` at or after `from` (npos when nowhere),
+  // in time linear in the two texts: the plain search compares the whole of
+  // `sub` at every place, so a text of megabytes searched for megabytes that
+  // almost match everywhere took hours in one call, past every run limit.
+  static size_t find(std::string_view s, std::string_view sub, size_t from = 0) noexcept;
+  // Where `sub` last occurs in `s` starting at or before `from` (npos when
+  // nowhere), linear in the texts as well.
+  static size_t findLast(std::string_view s, std::string_view sub, size_t from = std::string_view::npos);
   // Every occurrence; an empty `sub` puts `by` between every two code points.
   static std::string replace(std::string_view s, std::string_view sub, std::string_view by);
   // Adds `c` in front (lpad) or behind (rpad) until the text is at least `l` bytes long.

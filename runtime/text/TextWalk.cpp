@@ -34,13 +34,22 @@ TextWalk::~TextWalk() {
   if (!entered_) return;
   Walk& w = walk;
   w.open.pop_back();
-  if (w.open.empty()) w.entries = 0;
+  if (!w.open.empty()) return;
+  // A text of many values takes its time by their number, however short it
+  // comes out: the script's run reads its clock.
+  if (w.entries >= kManyEntries) ScriptAccount::runningOutOfTime();
+  w.entries = 0;
 }
 
 void TextWalk::append(std::string& out, std::string_view piece, std::string_view what) {
   const size_t before = out.size(), after = before + piece.size();
-  if (after >= kRoomCheckFrom && std::bit_width(before) != std::bit_width(after) && ScriptAccount::running())
+  if (after >= kRoomCheckFrom && std::bit_width(before) != std::bit_width(after) && ScriptAccount::running()) {
     ScriptAccount::admitBuilt(after, what);
+    // A long text takes its time by its length, not one of the script's
+    // steps: the script's run reads its clock now, and stops at its next
+    // step once its time is spent.
+    ScriptAccount::runningOutOfTime();
+  }
   out += piece;
 }
 

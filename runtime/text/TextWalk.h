@@ -32,12 +32,16 @@ class PX_RUNTIME_API TextWalk {
   // written, not their length: a list of a thousand copies of one long text
   // is a text a thousand times as long. While a script's code runs, a text
   // past a megabyte is admitted to its mod's room at each doubling
-  // (ScriptAccount::admitBuilt, naming `what` as asking for it).
+  // (ScriptAccount::admitBuilt, naming `what` as asking for it), and the
+  // script's run reads its clock (ScriptAccount::runningOutOfTime).
   static void append(std::string& out, std::string_view piece, std::string_view what);
   static constexpr size_t kRoomCheckFrom = size_t(1) << 20;
 
   static constexpr size_t kMaxDepth = 200;
   static constexpr size_t kMaxEntries = 100000;
+  // Past so many values entered, the end of a text's making reads the
+  // running script's clock (ScriptAccount::runningOutOfTime).
+  static constexpr size_t kManyEntries = 4096;
 
  private:
   bool entered_ = false;

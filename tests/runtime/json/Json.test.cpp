@@ -17,6 +17,7 @@
 #include "runtime/Record.h"
 #include "runtime/ds/Map.h"
 #include "runtime/json/Json.h"
+#include "support/ModScript.h"
 #include "support/SameValue.h"
 
 using rt::Json;
@@ -293,4 +294,23 @@ TEST(Json, ValueThatHoldsItselfIsRefused) {
   r->set("self", Value(r));
   EXPECT_THROW(Json::stringify(Value(r)), rt::Exception);
   r->remove("self");
+}
+
+TEST(Json, AScriptsTextOfAValueHeldManyTimesOverGrowsOnlyAsFarAsItsModsRoom) {
+  // A list holding one list twice, twenty-two levels deep, is a few hundred
+  // bytes of values and a text of twenty megabytes: a script's one call
+  // nested a little deeper wrote gigabytes.
+  Value v(rt::make<rt::Array>());
+  for (int i = 0; i < 22; ++i) v = Value(rt::make<rt::Array>(std::vector<Value>{v, v}));
+  {
+    pxtest::ModScript script(4);
+    try {
+      Json::stringify(v);
+      ADD_FAILURE() << "a text past the mod's room was written";
+    } catch (const rt::Exception& e) {
+      EXPECT_EQ(std::string(e.what()).substr(0, 25), "Json.stringify would take");
+    }
+  }
+  // The game's own text of it is written whole.
+  EXPECT_EQ(Json::stringify(v).size(), size_t(5) * (size_t(1) << 22) - 3);
 }

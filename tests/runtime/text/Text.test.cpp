@@ -50,6 +50,44 @@ TEST(StringTools, TrimPadReplaceAndTests) {
   EXPECT_EQ(StringTools::split("a,,b", ","), (std::vector<std::string>{"a", "", "b"}));
 }
 
+TEST(StringTools, SearchesGiveThePlainSearchsPlaces) {
+  const std::string longSub(300, 'x');  // long enough for the reversed search of the last place
+  const std::string inLong = "ab" + longSub + "cd" + longSub + "e";
+  struct Case {
+    std::string s, sub;
+  } cases[] = {
+      {"abcabc", "bc"}, {"abcabc", "c"}, {"abcabc", ""}, {"", ""}, {"", "a"}, {"aaaa", "aa"},
+      {"abc", "abcd"},  {"abc", "abc"},  {"abcabc", "x"}, {inLong, longSub}, {inLong, longSub + "e"},
+      {inLong, "ab" + longSub}, {longSub, longSub}, {longSub, longSub + "x"}, {inLong, longSub + "q"},
+  };
+  const size_t npos = std::string_view::npos;
+  for (const Case& c : cases) {
+    for (size_t from : {size_t(0), size_t(1), size_t(3), size_t(6), size_t(302), c.s.size(), c.s.size() + 1, npos}) {
+      EXPECT_EQ(StringTools::find(c.s, c.sub, from == npos ? c.s.size() + 5 : from),
+                c.s.find(c.sub, from == npos ? c.s.size() + 5 : from))
+          << c.s.size() << " " << c.sub.size() << " from " << from;
+      EXPECT_EQ(StringTools::findLast(c.s, c.sub, from), c.s.rfind(c.sub, from))
+          << c.s.size() << " " << c.sub.size() << " from " << from;
+    }
+  }
+}
+
+TEST(StringTools, ALongTextThatAlmostMatchesEverywhereIsSearchedInOneGo) {
+  // The plain search compares the whole needle at every place: these texts
+  // of four and two megabytes, a script's to make, took it minutes a call.
+  const std::string s(size_t(4) << 20, 'a');
+  const std::string sub = std::string(size_t(2) << 20, 'a') + "b";
+  EXPECT_EQ(StringTools::find(s, sub), std::string_view::npos);
+  EXPECT_EQ(StringTools::findLast(s, sub), std::string_view::npos);
+  EXPECT_FALSE(StringTools::contains(s, sub));
+  EXPECT_EQ(StringTools::split(s, sub), (std::vector<std::string>{s}));
+  EXPECT_EQ(StringTools::replace(s, sub, "").size(), s.size());
+  const std::string hit = s + "b";
+  EXPECT_EQ(StringTools::find(hit, sub), hit.size() - sub.size());
+  EXPECT_EQ(StringTools::findLast(hit, sub), hit.size() - sub.size());
+  EXPECT_EQ(StringTools::findLast(hit, sub, 10), std::string_view::npos);
+}
+
 TEST(StringTools, ReachableByName) {
   rt::StdLib::init();
   rt::ClassInfo* cls = rt::registry::findClass("StringTools");

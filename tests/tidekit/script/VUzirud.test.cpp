@@ -12,6 +12,7 @@
 #include "tidekit/TideKitClasses.h"
 #include "tidekit/VUzirud.h"
 #include "tidekit/backend/VUzirudTypedGlobalMap.h"
+#include "tests/support/ModScript.h"
 
 namespace {
 
@@ -253,6 +254,26 @@ TEST_F(VUzirudTest, ListingAFolderRunsItsScriptsAndDefaultsReachEveryScript) {
 }
 
 }  // namespace
+
+TEST_F(VUzirudTest, ScriptsListedWhileAModsScriptRunsHoldTheirValuesInThatModsRoom) {
+  // A mod's script may list a folder of scripts: each it made had its own
+  // limit beside the mod's, so a loop keeping such scripts that each held a
+  // text of a hundred megabytes took the game's memory without end.
+  file("big.tide", "var s = 'x'; for (i in 0...25) s = s + s; s.length;");
+  {
+    pxtest::ModScript mod(16);
+    rt::Ref<rt::Array> list = VUzirud::listScripts(dir.string());
+    ASSERT_EQ(list->size(), 1u);
+    auto* made = list->items[0].objectAs<VUzirud>();
+    ASSERT_TRUE(made->parsingException);
+    EXPECT_NE(made->parsingException->get_message().find("Script memory limit reached"), std::string::npos)
+        << made->parsingException->get_message();
+  }
+  // Listed by the game itself, it has its own limit.
+  rt::Ref<rt::Array> list = VUzirud::listScripts(dir.string());
+  ASSERT_EQ(list->size(), 1u);
+  EXPECT_EQ(list->items[0].objectAs<VUzirud>()->returnValue, rt::Value(int32_t(1) << 25));
+}
 
 TEST_F(VUzirudTest, AFileTheReadPolicyRefusesIsNeitherReadNorRunAsCode) {
   const std::string kept = file("kept.tide", "var secret = 1;");

@@ -13,8 +13,10 @@
 #include "runtime/Weak.h"
 #include "runtime/fs/PathGate.h"
 #include "runtime/sys/Log.h"
+#include "runtime/sys/ScriptAccount.h"
 #include "tidescriptBase/Script.h"
 #include "tests/support/HostHeldCycles.h"
+#include "tests/support/ModScript.h"
 
 namespace {
 
@@ -260,6 +262,72 @@ TEST(Host, RunGuardReadsTheClockAfterAHostCallOnALongListOrText) {
   }
 }
 
+TEST(Host, RunGuardReadsTheClockAfterWorkOnALongText) {
+  // Texts compared, a number read from a text, a list compared with a text
+  // by its own text: each took a step however long the text or however many
+  // values it held, so a loop that did one of them each round with texts of
+  // megabytes ran on for minutes before the clock was read again.
+  struct Account : rt::ScriptAccount {
+    void keep(rt::Object&, size_t) override {}
+    void warn(const std::string&) override {}
+  } account;
+  account.outOfTime = &Interp::outOfTime;  // as the game's host gives its scripts
+  auto in = rt::make<Interp>();
+  in->account = &account;
+  in->maxSeconds = 0.05;
+  for (const char* work : {"s == t", "s < t", "d - 0", "d | 0", "big == 'x'", "'x' < big",
+                           "switch (big) { case 'x': 0; default: 1; }", "many == 'x'"}) {
+    rt::Value rounds = rt::record({{"n", 0}});
+    in->variables->set("rounds", rounds);
+    const std::string script =
+        "var s = 'x'; var d = '1'; for (i in 0...22) { s = s + s; d = d + d; } var t = s + ''; var big = [s];\n"
+        "var many = []; for (i in 0...30) many = [many, many];\n"
+        "while (true) { " + std::string(work) + "; rounds.n++; }";
+    EXPECT_EQ(run(script, in.get()), "error: test:3: Script run limit reached") << work;
+    EXPECT_LT(rounds.asRecord()->get("n").toInt(), 1000) << work;
+  }
+  // With no loop or call left to stop at, the run stops at such work itself.
+  std::string straight = "var s = 'x'; for (i in 0...22) s = s + s; var t = s + '';\n";
+  for (int i = 0; i < 4000; ++i) straight += "s == t; ";
+  EXPECT_EQ(run(straight + "'done'", in.get()), "error: test:2: Script run limit reached");
+}
+
+TEST(Host, ARunStartedInsideAnotherRunEndsByThatRunsTime) {
+  // A host function of one script that runs another script's function: each
+  // inner run had its own whole budget, so a loop of such calls spent a
+  // second at every turn and read its own clock only every few thousand.
+  auto outer = rt::make<Interp>();
+  auto inner = rt::make<Interp>();
+  outer->maxSeconds = 0.05;
+  inner->maxSeconds = 1;
+  run("function spin() { while (true) {} }", inner.get());
+  outer->variables->set("other", rt::Value(rt::fn([&](rt::Args) {
+    try {
+      callGlobal(*inner, "spin");
+    } catch (const rt::Exception&) {
+    }
+    return rt::Value();
+  })));
+  rt::Value rounds = rt::record({{"n", 0}});
+  outer->variables->set("rounds", rounds);
+  EXPECT_EQ(run("while (true) { other(); rounds.n++; }", outer.get()), "error: test:1: Script run limit reached");
+  EXPECT_LE(rounds.asRecord()->get("n").toInt(), 1);
+  // Alone, the inner script still has its own budget.
+  EXPECT_EQ(run("var n = 0; for (i in 0...5000) n++; n", inner.get()), "5000f");
+}
+
+TEST(Host, ATextSearchedForALongAlmostMatchingTextIsAnsweredInOneGo) {
+  // A search compared the whole needle at every place of the text: one
+  // call with a text of four megabytes and a needle of two ran for minutes,
+  // past the run's time, which is read only between the script's steps.
+  auto in = rt::make<Interp>();
+  const std::string script = "var s = 'a'; for (i in 0...22) s = s + s; var n = 'a'; for (i in 0...21) n = n + n;\n"
+                             "var sub = n + 'b'; var hit = s + 'b';\n"
+                             "[s.indexOf(sub), s.lastIndexOf(sub), hit.indexOf(sub) == hit.length - sub.length,\n"
+                             " hit.lastIndexOf(sub) == hit.length - sub.length, hit.lastIndexOf(sub, 5)]";
+  EXPECT_EQ(run(script, in.get()), "[-1,-1,true,true,-1]");
+}
+
 // A function body in braces runs from its layout, made on its first call;
 // one without braces is walked. Each expression and condition gives in the
 // first what it gives in the second, for arguments of every kind and for
@@ -450,14 +518,30 @@ TEST(Host, GrowthThroughHostCallsAndLiteralsCounts) {
 
 TEST(Host, Trace) {
   std::vector<std::string> lines;
-  rt::Log::setHook([&](std::string_view file, int32_t line, std::string_view msg) {
+  auto hook = [&](std::string_view file, int32_t line, std::string_view msg) {
     lines.push_back(rt::Log::formatLine(file, line, msg));
-  });
+  };
+  rt::Log::setHook(hook);
   EXPECT_EQ(run("1;\ntrace('hi', 1, [2]); trace();"), "null");
   rt::Log::setHook(nullptr);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], "test:2: hi,1,[2]");
   EXPECT_EQ(lines[1], "test:2: null");
+
+  // Its line is held to the room of the script's mod: forty texts of a
+  // quarter megabyte are no line for a mod with four megabytes left.
+  lines.clear();
+  rt::Log::setHook(hook);
+  pxtest::ModScript mod(4);
+  auto in = rt::make<Interp>();
+  in->account = &mod;
+  std::string many = "var s = 'x'; for (i in 0...18) s = s + s; trace('t'";
+  for (int i = 0; i < 40; ++i) many += ", s";
+  EXPECT_EQ(run(many + ");", in.get()).substr(0, 23), "error: trace would take");
+  EXPECT_EQ(run("trace('t', 'a', 'b');", in.get()), "null");
+  rt::Log::setHook(nullptr);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], "test:1: t,a,b");
 }
 
 TEST(Host, ReflectedObjects) {
