@@ -35,6 +35,7 @@
 #include "source/backend/BravioSoundTray.h"
 #include "source/backend/ClientPrefs.h"
 #include "source/backend/DiscordClient.h"
+#include "source/states/FlashingState.h"
 #include "source/backend/ZestraGame.h"
 #include "source/backend/ZestraOverlay.h"
 #include "source/debug/FPSCounter.h"
@@ -82,6 +83,15 @@ TEST(StartUp, FirstStateWithCounterWatermarkAndTray) {
     fs::path dir;
     ~Cleanup() { fs::remove_all(dir); }
   } cleanup{root};  // after the program has given the working folder back
+  // The overlay camera comes after the first state's cameras and leaves the
+  // list at the next switch; the flashing-lights warning, shown where no
+  // earlier run (another test's, in the shared save) answered it, would be
+  // that switch.
+  struct Answered {
+    bool before = game::FlashingState::leftState;
+    Answered() { game::FlashingState::leftState = true; }
+    ~Answered() { game::FlashingState::leftState = before; }
+  } answered;
   gametest::ProgramStart program(root);
   if (!program.hasDisplay()) GTEST_SKIP() << "no display";
   prism::Stage* stage = program.stage;
