@@ -102,7 +102,8 @@ TEST_F(Rows, ValuesGoToThePreferenceOrToReplacedFunctions) {
   auto missing = rt::make<Option>("Mod setting", "", "notAPreference", "int");
   EXPECT_TRUE(missing->value().isNull());
   EXPECT_EQ(missing->defaultValue, rt::Value(0));
-  EXPECT_THROW(missing->store(rt::Value(3)), rt::Exception);
+  EXPECT_NO_THROW(missing->store(rt::Value(3)));
+  EXPECT_TRUE(missing->value().isNull());
 
   // A script replaces both functions and the callback by name.
   rt::Value row(missing);
