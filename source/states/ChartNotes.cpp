@@ -27,7 +27,7 @@ bool flag(const rt::Value& section, const char* name) { return section.get(name)
 
 }  // namespace
 
-std::vector<PlannedNote> ChartNotes::plan(const rt::Value& song, double stepCrochet, double songLength) {
+std::vector<PlannedNote> ChartNotes::plan(const rt::Value& song, double stepCrochet, double songLength, double from) {
   std::vector<PlannedNote> out;
   size_t farOff = 0, pastEnd = 0;
   bool full = false;
@@ -58,6 +58,7 @@ std::vector<PlannedNote> ChartNotes::plan(const rt::Value& song, double stepCroc
         ++farOff;
         continue;
       }
+      if (time.toFloat() < from) continue;
       const double lane = laneValue.toFloat();
       PlannedNote head;
       head.strumTime = time.toFloat();
@@ -106,22 +107,6 @@ std::vector<PlannedNote> ChartNotes::plan(const rt::Value& song, double stepCroc
     RT_TRACE("The chart asks for more than " + std::to_string(ChartLimits::maxNotes) +
              " notes (sustain pieces included): the rest are left out");
   return out;
-}
-
-void ChartNotes::cutBefore(std::vector<PlannedNote>& plan, double start) {
-  // Where each kept head moved to, so that its pieces name it there.
-  std::vector<int32_t> moved(plan.size(), -1);
-  size_t kept = 0;
-  for (size_t i = 0; i < plan.size(); ++i) {
-    PlannedNote& p = plan[i];
-    const bool isHead = p.head < 0;
-    if (isHead ? start > p.strumTime : size_t(p.head) >= i || moved[size_t(p.head)] < 0) continue;
-    if (isHead) moved[i] = int32_t(kept);
-    else p.head = moved[size_t(p.head)];
-    if (kept != i) plan[kept] = std::move(p);
-    ++kept;
-  }
-  plan.resize(kept);
 }
 
 }  // namespace game

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -48,11 +49,13 @@ class PX_GAME_API ChartNotes {
   static constexpr int32_t kMaxPieces = 4096;
 
   // The notes of the chart's "notes" sections, with steps of `stepCrochet` ms;
-  // with a `songLength` (ms) no sustain runs past it.
-  static std::vector<PlannedNote> plan(const rt::Value& song, double stepCrochet, double songLength = 0);
-  // Leaves out the head notes earlier than `start` (ms) with all their
-  // sustain pieces, also those after it; a head exactly at `start` stays.
-  static void cutBefore(std::vector<PlannedNote>& plan, double start);
+  // with a `songLength` (ms) no sustain runs past it. Head notes earlier
+  // than `from` (ms) are left out with all their sustain pieces, also those
+  // after it (a head exactly at `from` stays), before the notes are counted
+  // against the limit: a play from late in a long chart keeps the notes
+  // ahead of it.
+  static std::vector<PlannedNote> plan(const rt::Value& song, double stepCrochet, double songLength = 0,
+                                       double from = -std::numeric_limits<double>::infinity());
 };
 
 }  // namespace game

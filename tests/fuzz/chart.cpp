@@ -46,8 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::require(plan.size() <= game::ChartLimits::maxNotes, "more notes than the limit");
   for (const game::PlannedNote& n : plan) fuzz::require(std::isfinite(n.strumTime), "a note without a finite time");
   // The test play's cut at its start: every piece left names a head left before it.
-  std::vector<game::PlannedNote> cut = plan;
-  game::ChartNotes::cutBefore(cut, plan.empty() ? 0 : plan[plan.size() / 2].strumTime);
+  const std::vector<game::PlannedNote> cut = game::ChartNotes::plan(
+      chart, game::Conductor::stepCrochet, 120000, plan.empty() ? 0 : plan[plan.size() / 2].strumTime);
   for (size_t i = 0; i < cut.size(); ++i)
     fuzz::require(cut[i].head < int32_t(i) && (cut[i].head < 0 || cut[size_t(cut[i].head)].head < 0),
                   "a sustain piece whose head was cut");

@@ -239,8 +239,7 @@ void EditorPlayState::generateSong(const std::string&) {
 
   notes = rt::make<pixie::PxTypedGroup>();
   add(notes);
-  std::vector<PlannedNote> plan = ChartNotes::plan(PlayStateLink::SONG, Conductor::stepCrochet);
-  ChartNotes::cutBefore(plan, startPos);
+  std::vector<PlannedNote> plan = ChartNotes::plan(PlayStateLink::SONG, Conductor::stepCrochet, 0, startPos);
   auto& queue = unspawnNotes->items;
   queue.reserve(plan.size());
   NoteChain::make(plan, this, playbackRate,

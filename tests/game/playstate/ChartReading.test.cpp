@@ -10,6 +10,7 @@
 #include "runtime/Array.h"
 #include "runtime/json/Json.h"
 #include "runtime/sys/Log.h"
+#include "source/backend/ChartLimits.h"
 #include "source/states/ChartNotes.h"
 #include "source/backend/EventNoteRecord.h"
 #include "source/states/EventValues.h"
@@ -78,6 +79,25 @@ TEST(ChartNotes, SustainsBecomeOnePiecePerStepAndAnEndCap) {
       EXPECT_EQ(p.noteType, "Hey!");
       EXPECT_EQ(p.sustainLength, 0);
     }
+  }
+}
+
+// A test play from late in a chart of more notes than the limit showed none:
+// the notes before its start filled the limit and were then cut.
+TEST(ChartNotes, APlanFromATimeLeavesOutEarlierHeadsWithTheirPiecesBeforeTheLimit) {
+  const size_t limit = game::ChartLimits::maxNotes;
+  game::ChartLimits::maxNotes = 10;
+  std::string early;
+  for (int i = 0; i < 20; ++i) early += (i ? ", [" : "[") + std::to_string(i * 10) + ", 0, 0]";
+  Value song = chart(R"({"sectionNotes": [)" + early + R"(, [150, 1, 300]]},
+                        {"sectionNotes": [[1000, 2, 0], [1100, 3, 0], [1200, 1, 0]]})");
+  std::vector<PlannedNote> notes = ChartNotes::plan(song, 100, 0, 1000);
+  game::ChartLimits::maxNotes = limit;
+  // The held note at 150 reaches past 1000 with its pieces: they go with it.
+  ASSERT_EQ(notes.size(), 3u);
+  for (size_t i = 0; i < notes.size(); ++i) {
+    EXPECT_EQ(notes[i].strumTime, 1000 + 100.0 * double(i));
+    EXPECT_FALSE(notes[i].isSustainNote);
   }
 }
 
