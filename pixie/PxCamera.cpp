@@ -1166,5 +1166,7 @@ RT_REFLECT(PxCamera, "pixie.PxCamera") {
       .staticField("renderRect", &PxCamera::renderRect)
       .constructor<double, double, int32_t, int32_t, double>({z, z, rt::Value(0), rt::Value(0), z});
   rt::refuseNullWrites<PxPoint>(c.info(), {"scroll", "targetOffset", "followLead"});
+  // Every frame's draw clears and fills it without a check.
+  rt::refuseNullWrites<rt::Ref<prism::Sprite>>(c.info(), {"canvas"});
 }
 

@@ -16,6 +16,7 @@
 #include "prism/text/TextFieldAutoSize.h"
 #include "prism/utils/Assets.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/NonNullFields.h"
 #include "runtime/Exception.h"
 #include "runtime/Number.h"
 #include "runtime/sys/ScriptAccount.h"
@@ -677,4 +678,6 @@ RT_REFLECT(PxText, "pixie.text.PxText") {
       .method("updateDefaultFormat", &PxText::updateDefaultFormat)
       .constructor<double, double, double, std::optional<std::string>, int32_t, bool>(
           {rt::Value(0.0), rt::Value(0.0), rt::Value(0.0), rt::Value(), rt::Value(8), rt::Value(true)});
+  // The size, font, colour and alignment setters and the redraw read it without a check.
+  rt::refuseNullWrites<rt::Ref<prism::TextFormat>>(c.info(), {"_defaultFormat"});
 }

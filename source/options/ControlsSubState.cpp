@@ -20,6 +20,7 @@
 #include "pixie/util/PxAxes.h"
 #include "prism/display/BitmapData.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/NonNullFields.h"
 #include "runtime/Record.h"
 #include "source/backend/ClientPrefs.h"
 #include "source/backend/DiscordClient.h"
@@ -492,4 +493,9 @@ RT_REFLECT(ControlsSubState, "options.ControlsSubState") {
       .method("closeBinding", &ControlsSubState::closeBinding)
       .staticMethod("mayBeEmpty", &ControlsSubState::mayBeEmpty)
       .constructor<>();
+  // Its frame and its keys' moves and mode swap read them without a check.
+  rt::refuseNullWrites<rt::Ref<pixie::PxText>>(c.info(), {"noGamepadText", "lastBindText"});
+  rt::refuseNullWrites<rt::Ref<pixie::PxTypedGroup>>(c.info(), {"grpOptions", "grpBinds"});
+  rt::refuseNullWrites<rt::Ref<game::AttachedSprite>>(c.info(), {"selectSpr"});
+  rt::refuseNullWrites<rt::Ref<pixie::PxSprite>>(c.info(), {"controllerSpr"});
 }

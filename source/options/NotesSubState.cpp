@@ -24,6 +24,7 @@
 #include "pixie/util/PxGradient.h"
 #include "prism/display/BitmapData.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/NonNullFields.h"
 #include "runtime/sys/Log.h"
 #include "source/backend/ClientPrefs.h"
 #include "source/backend/Controls.h"
@@ -751,4 +752,9 @@ RT_REFLECT(NotesSubState, "options.NotesSubState") {
       .method("setShaderColor", &N::setShaderColor)
       .method("centerHexTypeLine", &N::centerHexTypeLine)
       .constructor<>();
+  // Its frame reads them without a check: the typing line, the buttons, the
+  // column backgrounds, the pad pointer and the hex text.
+  rt::refuseNullWrites<rt::Ref<pixie::PxSprite>>(c.info(), {"hexTypeLine", "copyButton", "pasteButton", "modeBG", "notesBG"});
+  rt::refuseNullWrites<rt::Ref<pixie::PxShapeCircle>>(c.info(), {"controllerPointer"});
+  rt::refuseNullWrites<rt::Ref<game::Alphabet>>(c.info(), {"alphabetHex"});
 }

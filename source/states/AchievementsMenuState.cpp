@@ -21,6 +21,7 @@
 #include "pixie/util/PxAxes.h"
 #include "pixie/util/PxSave.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/NonNullFields.h"
 #include "runtime/sys/Log.h"
 #include "source/backend/Achievements.h"
 #include "source/backend/ClientPrefs.h"
@@ -462,6 +463,8 @@ RT_REFLECT(AchievementsMenuState, "states.AchievementsMenuState") {
       .method("_changeSelection", &AchievementsMenuState::_changeSelection)
       .staticMethod("sortByID", &AchievementsMenuState::sortByID)
       .constructor<>();
+  // The menu's frame counts and picks from it without a check.
+  rt::refuseNullWrites<rt::Ref<rt::Array>>(c.info(), {"options"});
 }
 
 RT_REFLECT(ResetAchievementSubstate, "states.ResetAchievementSubstate") {

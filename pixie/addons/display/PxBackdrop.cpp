@@ -15,6 +15,7 @@
 #include "pixie/util/PxColorTransformUtil.h"
 #include "prism/display/BitmapData.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/NonNullFields.h"
 #include "runtime/sys/ScriptAccount.h"
 
 namespace pixie {
@@ -150,7 +151,8 @@ void PxBackdrop::drawComplex(PxCamera* camera) {
   }
   PxDrawQuadsItem* batch =
       camera->startQuadBatch(drawGraphic, alpha != 1 || color != 0xFFFFFF,
-                             PxColorTransformUtil::hasRGBAOffsets(colorTransform.get()), blend, antialiasing,
+                             colorTransform && PxColorTransformUtil::hasRGBAOffsets(colorTransform.get()), blend,
+                             antialiasing,
                              shader.get());
   getScreenPosition(_point, camera);
   double firstX = _point->x - offset->x, firstY = _point->y - offset->y;
@@ -426,4 +428,5 @@ RT_REFLECT(PxBackdrop, "pixie.addons.display.PxBackdrop") {
       .staticMethod("modMax", &PxBackdrop::modMax)
       .method("regenGraphic", &PxBackdrop::regenGraphic)
       .constructor<rt::Value, int32_t, double, double>({rt::Value(), rt::Value(0x11), rt::Value(0.0), rt::Value(0.0)});
+  rt::refuseNullWrites<PxPoint>(c.info(), {"spacing"});
 }
