@@ -14,6 +14,7 @@
 #include "pixie/system/frontEnds/SoundFrontEnd.h"
 #include "runtime/Constructing.h"
 #include "runtime/ClassBuilder.h"
+#include "runtime/NonNullFields.h"
 #include "runtime/Exception.h"
 #include "runtime/fs/File.h"
 #include "runtime/fs/FileSystem.h"
@@ -482,4 +483,6 @@ RT_REFLECT(Character, "objects.Character") {
       .method("isAnimationFinished", &Character::isAnimationFinished)
       .method("finishAnimation", &Character::finishAnimation)
       .constructor<double, double, std::optional<std::string>, bool>({V(0.0), V(0.0), V("bf"), V(false)});
+  // Adding an offset (a script's addOffset, the character editor) writes into it without a check.
+  rt::refuseNullWrites<rt::Ref<rt::StringMap>>(c.info(), {"animOffsets"});
 }

@@ -99,7 +99,8 @@ function onSongStart()
   makeAnimatedLuaSprite('offsets', 'notes', 0, 0)
   for _, path in ipairs({'notes', 'unspawnNotes', 'modchartTweens', 'eventNotes', 'noteTypes', 'daruverodMap',
                          'dadMap', 'gfMap', 'variables', 'modchartSprites', 'modchartTexts', 'modchartTimers',
-                         'modchartSounds', 'modchartSaves', 'runtimeShaders', 'offsets.animOffsets', unpack(paths)}) do
+                         'modchartSounds', 'modchartSaves', 'runtimeShaders', 'offsets.animOffsets', 'dad.animOffsets',
+                         unpack(paths)}) do
     local ok, err = pcall(setProperty, path, nil)
     check(path .. ' refused', ok, false)
     check(path .. ' says why', tostring(err):find(', got Null', 1, true) ~= nil, true)
@@ -123,6 +124,8 @@ function onSongStart()
   -- The functions of tags still find their maps.
   addOffset('offsets', 'idle', 1, 2)
   check('an offset kept', getProperty('offsets.animOffsets.idle', true) ~= nil, true)
+  addOffset('dad', 'idle', 1, 2)
+  check('a character offset kept', getProperty('dad.animOffsets.idle', true) ~= nil, true)
   makeLuaText('mapText', 'x', 10, 0, 0)
   check('a text kept', setTextString('mapText', 'y'), true)
   runTimer('mapTimer', 5)
