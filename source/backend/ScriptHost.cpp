@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "runtime/ClassBuilder.h"
+#include "runtime/Exception.h"
+#include "runtime/fs/PathGate.h"
 #include "runtime/sys/Log.h"
 
 namespace game {
@@ -94,6 +96,11 @@ rt::Ref<ScriptHost> ScriptHost::create(Language language, const std::string& pat
     return nullptr;
   }
   return make(path);
+}
+
+void ScriptHost::mayControl(std::string_view func, const std::string& path, const std::string* origin) {
+  if (!rt::PathGate::mayReach(origin))
+    throw rt::Exception(std::string(func) + ": " + path + " is a script of another mod");
 }
 
 bool ScriptHost::running(Language language, std::string_view path) {

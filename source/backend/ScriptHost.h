@@ -81,6 +81,11 @@ class PX_GAME_API ScriptHost : public rt::Object {
   static rt::Ref<ScriptHost> create(Language language, const std::string& path);
   // Whether a host of that language runs the file now.
   static bool running(Language language, std::string_view path);
+  // Throws "<func>: <path> is a script of another mod" when the code that
+  // runs now may not reach the script `origin` (rt::PathGate's origin of the
+  // file at `path`): one of another mod's, started or stopped by a script,
+  // would run as that mod and on its budget.
+  static void mayControl(std::string_view func, const std::string& path, const std::string* origin);
   // Functions one script lends every Lua script made afterwards, by the
   // global name they get; a new mod list starts without them.
   static rt::Ref<rt::StringMap>& customFunctions();

@@ -39,20 +39,13 @@ std::vector<rt::Ref<BravioLua>> luaScripts() {
   return out;
 }
 
-// A script file of another mod is not the calling script's to start or stop:
-// the copies it started would run on that mod's budget and as that mod.
-void mayControl(const char* func, const std::string& path, rt::PathGate::Origin origin) {
-  if (!rt::PathGate::mayReach(origin))
-    throw rt::Exception(std::string(func) + ": " + path + " is a script of another mod");
-}
-
 // The running Lua script of that resolved path that the calling script may
 // reach (its own mod's, or the base game's); null when none runs. One of
 // another mod's is refused with a message.
 rt::Ref<BravioLua> reachable(const char* func, const std::string& path) {
   for (const auto& s : luaScripts()) {
     if (s->scriptName != path) continue;
-    mayControl(func, path, s->sandboxOrigin());
+    ScriptHost::mayControl(func, path, s->sandboxOrigin());
     return s;
   }
   return nullptr;
@@ -201,7 +194,7 @@ void ScriptFunctions::implement(BravioLua& lua) {
       trace("addLuaScript: Script doesn't exist!", kRed);
       return Value();
     }
-    mayControl("addLuaScript", *path, rt::PathGate::originOf(*path));
+    ScriptHost::mayControl("addLuaScript", *path, rt::PathGate::originOf(*path));
     if (!flag(a, 1, false))
       for (const auto& s : luaScripts())
         if (s->scriptName == *path) {
@@ -220,7 +213,7 @@ void ScriptFunctions::implement(BravioLua& lua) {
       trace("addTideScript: Script doesn't exist!", kRed);
       return Value();
     }
-    mayControl("addTideScript", *path, rt::PathGate::originOf(*path));
+    ScriptHost::mayControl("addTideScript", *path, rt::PathGate::originOf(*path));
     if (!flag(a, 1, false) && runningTide(*path)) {
       trace("addTideScript: The script \"" + *path + "\" is already running!");
       return Value();
@@ -247,7 +240,7 @@ void ScriptFunctions::implement(BravioLua& lua) {
     std::optional<std::string> path = BravioLua::findScript(given, ".tide");
     if (path && !flag(a, 1, false))
       if (rt::Ref<ScriptHost> host = runningTide(*path)) {
-        mayControl("removeTideScript", *path, &host->get_origin());
+        ScriptHost::mayControl("removeTideScript", *path, &host->get_origin());
         RT_TRACE("Closing script " + host->get_origin());
         // The host's end destroys its script: it is called no more, and the
         // file may be started again.

@@ -35,10 +35,10 @@
 #include "prism/events/KeyboardEvent.h"
 #include "runtime/ClassBuilder.h"
 #include "runtime/Exception.h"
-#include "runtime/fs/PathGate.h"
 #include "runtime/NonNullFields.h"
 #include "runtime/Reflect.h"
 #include "runtime/fs/FileSystem.h"
+#include "runtime/fs/PathGate.h"
 #include "runtime/sys/Log.h"
 #include "runtime/text/StringTools.h"
 #include "source/backend/Achievements.h"
@@ -86,11 +86,8 @@ void boardField(rt::ClassBuilder<PlayState>& c, const char* name, M Scoreboard::
   bindBoardField(c, name, &PlayState::board, ptr);
 }
 
-// A script that asks by name starts only scripts it may reach: another mod's
-// would run as that mod, on that mod's budget.
-void startedByScript(const std::string& path) {
-  if (!path.empty() && !rt::PathGate::mayReach(rt::PathGate::originOf(path)))
-    throw rt::Exception(path + " is a script of another mod");
+void startedByScript(const char* func, const std::string& path) {
+  if (!path.empty()) ScriptHost::mayControl(func, path, rt::PathGate::originOf(path));
 }
 
 }  // namespace
@@ -347,15 +344,20 @@ RT_REFLECT(PlayState, "states.PlayState") {
       .method("setOnScripts", &P::setOnScripts, {Value()})
       .method("setOnLuas", &P::setOnLuas, {Value()})
       .method("setOnTideScript", &P::setOnTideScript, {Value()})
-      .method("initTideScript", [](P& s, std::string file) { startedByScript(file); s.initTideScript(file); })
+      // A script that asks by name starts only scripts it may reach.
+      .method("initTideScript",
+              [](P& s, std::string file) {
+                startedByScript("initTideScript", file);
+                s.initTideScript(file);
+              })
       .method("startLuasNamed",
               [](P& s, std::string file) {
-                startedByScript(ScriptDispatch::findScript(file));
+                startedByScript("startLuasNamed", ScriptDispatch::findScript(file));
                 return s.startLuasNamed(file);
               })
       .method("startTideScriptsNamed",
               [](P& s, std::string file) {
-                startedByScript(ScriptDispatch::findScript(file));
+                startedByScript("startTideScriptsNamed", ScriptDispatch::findScript(file));
                 return s.startTideScriptsNamed(file);
               })
       .method("getLuaObject", &P::getLuaObject, {Value(true)})
